@@ -1,0 +1,20 @@
+# vocantis_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS ...])
+# One GoogleTest executable whose cases ctest runs one by one.
+function(vocantis_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE VOCANTIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                              VOCANTIS_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+endfunction()
+
+# vocantis_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program (not run by ctest).
+function(vocantis_bench name)
+    if(NOT VOCANTIS_BENCH)
+        return()
+    endif()
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "engine/core/Component.h"
+#include "engine/core/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Value.h"
+#include "engine/core/World.h"
