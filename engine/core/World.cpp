@@ -341,17 +341,33 @@ void World::PerformSceneLoad(int buildIndex) {
 // ---------------------------------------------------------------- hooks
 
 int World::AddPhaseHook(Phase phase, std::function<void()> hook) {
-    hooks_.push_back({nextHook_, phase, std::move(hook)});
+    hooks_.push_back(std::make_unique<Hook>(Hook{nextHook_, phase, std::move(hook)}));
     return nextHook_++;
 }
 
 void World::RemovePhaseHook(int id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    for (auto& h : hooks_)
+        if (h->id == id) {
+            h->id = 0;  // runs no more
+            hooksRemoved_ = true;
+        }
+    DropRemovedHooks();
+}
+
+void World::DropRemovedHooks() {
+    if (runningPhases_ > 0 || !hooksRemoved_) return;
+    std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->id == 0; });
+    hooksRemoved_ = false;
 }
 
 void World::RunPhase(Phase phase) {
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase) hooks_[i].fn();
+    ++runningPhases_;
+    for (size_t i = 0; i < hooks_.size(); ++i) {
+        Hook& h = *hooks_[i];
+        if (h.id != 0 && h.phase == phase) h.fn();
+    }
+    --runningPhases_;
+    DropRemovedHooks();
 }
 
 // ---------------------------------------------------------------- frame

@@ -169,6 +169,7 @@ private:
     void RefreshActive(GameObject& object, bool parentActive);
     void FinishBuild();
     void RunPhase(Phase phase);
+    void DropRemovedHooks();
     void RunDestroys();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
@@ -205,8 +206,12 @@ private:
         Phase phase;
         std::function<void()> fn;
     };
-    std::vector<Hook> hooks_;
+    // Entries keep their address, so a hook may add or remove hooks while it runs; removed ones are
+    // dropped once no phase is running.
+    std::vector<std::unique_ptr<Hook>> hooks_;
     int nextHook_ = 1;
+    int runningPhases_ = 0;
+    bool hooksRemoved_ = false;
 
     RoutineScheduler routines_{*this};
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;

@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the engine's headless media state in one include.
+#include "engine/media/Animator.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioListener.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/Bounds.h"
+#include "engine/media/Camera.h"
+#include "engine/media/LineRenderer.h"
+#include "engine/media/Material.h"
+#include "engine/media/Mesh.h"
+#include "engine/media/MeshFilter.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleSystem.h"
+#include "engine/media/Renderer.h"
+#include "engine/media/SkinnedMeshRenderer.h"
+#include "engine/media/TextMesh.h"

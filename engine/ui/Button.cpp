@@ -1,0 +1,12 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+bool Button::Click() {
+    if (!interactable || !isActiveAndEnabled())
+        return false;
+    onClick.Invoke();
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,13 @@
+#include "engine/ui/Image.h"
+
+#include <cmath>
+
+namespace engine {
+
+void Image::SetFillAmount(float amount) {
+    if (std::isnan(amount))
+        return;
+    fillAmount_ = Mathf::Clamp01(amount);
+}
+
+} // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the engine's headless UI in one include.
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEvent.h"
