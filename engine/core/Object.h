@@ -48,7 +48,8 @@ public:
 
     World& world() const { return *world_; }
     Handle handle() const { return handle_; }
-    // Destroy was called: the object goes away at the end of the frame (or after its delay).
+    // Destroy was called without a delay (or a delayed one came due): the object goes away at the end of
+    // the frame.
     bool destroyRequested() const { return destroyRequested_; }
 
 private:
@@ -59,6 +60,7 @@ private:
     const ObjectTable* table_ = nullptr;
     Handle handle_;
     bool destroyRequested_ = false;
+    bool dying_ = false;  // being torn down right now
 };
 
 // A weak, checked handle: reads as empty once its target is destroyed.

@@ -177,6 +177,7 @@ void World::OnDeactivated(GameObject& object) {
 
 void World::Destroy(GameObject* object, float delay) {
     if (!object) return;
+    if (delay <= 0) object->destroyRequested_ = true;
     destroys_.push_back({Ref<Object>(object), time.time + std::max(0.0f, delay)});
 }
 
@@ -186,6 +187,7 @@ void World::Destroy(Component* component, float delay) {
         log.Warning("Destroy: a Transform cannot be destroyed on its own");
         return;
     }
+    if (delay <= 0) component->destroyRequested_ = true;
     destroys_.push_back({Ref<Object>(component), time.time + std::max(0.0f, delay)});
 }
 
@@ -203,11 +205,11 @@ void World::Collect(GameObject& object, std::vector<GameObject*>& out) {
 void World::DestroyNow(GameObject& root) {
     std::vector<GameObject*> doomed;
     Collect(root, doomed);
-    for (GameObject* o : doomed) o->destroyRequested_ = true;
+    for (GameObject* o : doomed) o->destroyRequested_ = o->dying_ = true;
     // Disable, then destroy, children before parents' own teardown completes.
     for (GameObject* o : doomed) {
         for (auto& c : o->components_) {
-            c->destroyRequested_ = true;
+            c->destroyRequested_ = c->dying_ = true;
             c->StopAllRoutines();
             if (o->activeInHierarchy_) Disable(*c);
         }
@@ -222,12 +224,12 @@ void World::DestroyNow(GameObject& root) {
         Remove(o->handle_);
     }
     // Drop them from the per-frame lists before the memory goes.
-    auto dead = [](Component* c) { return c && c->destroyRequested_; };
+    auto dead = [](Component* c) { return c && c->dying_; };
     for (auto* list : {&updateList_, &lateList_, &fixedList_, &pendingStart_, &pendingAwake_})
         std::replace_if(list->begin(), list->end(), dead, nullptr);
     listsDirty_ = true;
     for (GameObject*& slot : objects_)
-        if (slot && slot->destroyRequested_) slot = nullptr;
+        if (slot && slot->dying_) slot = nullptr;
     for (GameObject* o : doomed) {
         // Components are freed in reverse so later ones may still look at earlier ones.
         while (!o->components_.empty()) o->components_.pop_back();
@@ -236,7 +238,7 @@ void World::DestroyNow(GameObject& root) {
 }
 
 void World::DestroyComponentNow(Component& c) {
-    c.destroyRequested_ = true;
+    c.destroyRequested_ = c.dying_ = true;
     c.StopAllRoutines();
     if (c.gameObject().activeInHierarchy()) Disable(c);
     if (c.awoken_) c.OnDestroy();

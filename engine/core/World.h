@@ -121,6 +121,8 @@ public:
     // destroyed, then the scene of that build index is built.
     void LoadScene(int buildIndex);
     int sceneIndex() const { return sceneIndex_; }
+    // A LoadScene call waits for the end of the frame.
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
     const Content* content() const { return content_.get(); }
     std::function<void(int)> onSceneLoaded;
 

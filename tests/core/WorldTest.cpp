@@ -100,7 +100,7 @@ TEST(World, DestroyTakesEffectAtEndOfFrameAndEmptiesRefs) {
         void Update() override {
             if (!victim) return;
             world().Destroy(victim.Get());
-            sawAliveAfterDestroy = bool(victim) && world().Find("parent") != nullptr;
+            sawAliveAfterDestroy = bool(victim) && world().Find("parent") != nullptr && victim->destroyRequested();
             victim.Reset();
         }
     };
