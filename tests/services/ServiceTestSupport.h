@@ -1,0 +1,118 @@
+#pragma once
+// Shared pieces of the service tests: a temporary folder, a backend started on a free port, JSON posts.
+
+#include "engine/core/Log.h"
+#include "services/backend/Server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace services::test {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vocantis-services-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct HttpReply {
+    int status = 0; // 0: no reply at all
+    std::string text;
+    nlohmann::ordered_json json; // discarded when the text is not JSON
+
+    bool IsErrorWrapper() const {
+        return json.is_object() && json.size() == 1 && json.contains("error") && json["error"].is_string() &&
+               !json["error"].get<std::string>().empty();
+    }
+    std::string Error() const { return IsErrorWrapper() ? json["error"].get<std::string>() : std::string(); }
+};
+
+inline HttpReply Post(httplib::Client& client, const std::string& path, const std::string& body) {
+    HttpReply reply;
+    const httplib::Result result = client.Post(path.c_str(), body, "application/json");
+    if (!result)
+        return reply;
+    reply.status = result->status;
+    reply.text = result->body;
+    reply.json = nlohmann::ordered_json::parse(reply.text, nullptr, false);
+    return reply;
+}
+
+inline HttpReply Post(httplib::Client& client, const std::string& path, const nlohmann::ordered_json& body) {
+    return Post(client, path, body.dump());
+}
+
+// A backend on 127.0.0.1 with its database in a temporary folder and a quiet, captured log.
+class BackendFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
+        log.StartCapture();
+        StartBackend();
+    }
+
+    void StartBackend() {
+        backend::ServerOptions options;
+        options.databasePath = databasePath;
+        options.passwordCost = backend::HashCost::Minimal;
+        options.log = &log;
+        server = std::make_unique<backend::Server>(options);
+        std::string error;
+        port = server->Start("127.0.0.1", 0, &error);
+        ASSERT_GT(port, 0) << error;
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client->set_read_timeout(10, 0);
+    }
+
+    void StopBackend() {
+        client.reset();
+        server->Stop();
+    }
+
+    HttpReply Post(const std::string& path, const nlohmann::ordered_json& body) {
+        return test::Post(*client, path, body);
+    }
+    HttpReply Post(const std::string& path, const std::string& body) {
+        return test::Post(*client, path, body);
+    }
+
+    static nlohmann::ordered_json RegisterBody(const std::string& email, const std::string& password,
+                                               const std::string& username = "Nimbrel",
+                                               const std::string& role = "Player") {
+        return {{"EmailPlayer", email}, {"Role", role}, {"Username", username}, {"PasswordPlayer", password}};
+    }
+
+    // Registers an account and returns its id.
+    int Register(const std::string& email, const std::string& password) {
+        const HttpReply reply = Post("/register-account", RegisterBody(email, password));
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        return reply.json.is_object() ? reply.json.value("idPlayer", 0) : 0;
+    }
+
+    TempFolder folder;
+    std::string databasePath = folder.File("backend.db");
+    engine::Log log;
+    std::unique_ptr<backend::Server> server;
+    std::unique_ptr<httplib::Client> client;
+    int port = 0;
+};
+
+} // namespace services::test
