@@ -1,23 +1,14 @@
 // vocantis: the one executable of the game.
-#include <CLI/CLI.hpp>
+#include <vector>
 
-#include <cstdio>
-
-#include "Smoke.h"
+#include "Commands.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Vocantis: a voice-cast team battle game"};
     app.require_subcommand(1);
-
-    auto* play = app.add_subcommand("play", "Run the game");
-    int frames = 180;
-    play->add_option("--frames", frames, "Frames of the headless engine run")->check(CLI::PositiveNumber);
-
+    const std::vector<Command> commands = {AddPlayCommand(app), AddBackendCommand(app)};
     CLI11_PARSE(app, argc, argv);
-
-    if (play->parsed()) {
-        std::printf("The playable game is not assembled yet; running the engine smoke program instead.\n");
-        return RunEngineSmoke(frames);
-    }
+    for (const Command& run : commands)
+        if (const int code = run(); code >= 0) return code;
     return 0;
 }

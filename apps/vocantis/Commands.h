@@ -1,0 +1,12 @@
+#pragma once
+// The subcommands of the vocantis program, one file each.
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+
+// Registers the subcommand on app and returns what runs it once parsed.
+using Command = std::function<int()>;
+
+Command AddPlayCommand(CLI::App& app);
+Command AddBackendCommand(CLI::App& app);
