@@ -1,0 +1,52 @@
+#pragma once
+// The relay on UDP: an ENet host whose peers feed one RelayCore (channel 0 reliable ordered for operations
+// and calls, 1 unreliable for poses, 2 unreliable for voice). Driven by one thread through Poll or Run.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/net/relay/RelayCore.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace engine {
+
+class EnetRelayServer final : public RelayLink {
+public:
+    explicit EnetRelayServer(RelayOptions options = {});
+    ~EnetRelayServer() override;
+    EnetRelayServer(const EnetRelayServer&) = delete;
+    EnetRelayServer& operator=(const EnetRelayServer&) = delete;
+
+    // Binds UDP on the address and port (port 0: a free port). False, with a log line, on failure.
+    bool Start(uint16_t port, const std::string& bindAddress = "0.0.0.0");
+    uint16_t port() const { return port_; }
+    bool running() const { return host_ != nullptr; }
+
+    // Services the socket for up to timeoutMs milliseconds.
+    void Poll(int timeoutMs);
+    // Polls until `stop` becomes true.
+    void Run(const std::atomic<bool>& stop);
+
+    RelayCore& core() { return core_; }
+
+    void Send(PeerId peer, NetChannel channel, const NetPacket& packet) override;
+    void Disconnect(PeerId peer) override;
+
+private:
+    double Now() const;
+
+    RelayCore core_;
+    _ENetHost* host_ = nullptr;
+    bool enetReady_ = false;
+    uint16_t port_ = 0;
+    PeerId nextPeer_ = 1;
+    std::unordered_map<PeerId, _ENetPeer*> peers_;
+    double startTime_ = 0;
+    double lastTick_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/net/relay/WireCodec.h"
+
+namespace engine {
+
+static_assert(std::variant_size_v<WireMessage> == size_t(WireType::Count) - 1,
+              "every wire type has one struct, in the order of WireType");
+
+bool ReadWireHeader(const uint8_t* data, size_t size, WireHeader& header, const char** why) {
+    auto fail = [why](const char* reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (size > kMaxMessageBytes)
+        return fail("oversized");
+    if (size < kWireHeaderBytes)
+        return fail("truncated header");
+    header.version = data[0];
+    if (header.version != kWireVersion)
+        return fail("unknown protocol version");
+    if (data[1] == 0 || data[1] >= uint8_t(WireType::Count))
+        return fail("unknown message type");
+    header.type = WireType(data[1]);
+    header.length =
+        uint32_t(data[2]) | uint32_t(data[3]) << 8 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 24;
+    if (header.length != size - kWireHeaderBytes)
+        return fail("length does not match");
+    return true;
+}
+
+namespace {
+template <size_t I = 0>
+bool DecodeByIndex(size_t index, const uint8_t* data, size_t size, WireMessage& out, const char** why) {
+    if constexpr (I < std::variant_size_v<WireMessage>) {
+        if (index == I) {
+            std::variant_alternative_t<I, WireMessage> body;
+            if (!DecodeBody(data, size, body, why))
+                return false;
+            out = std::move(body);
+            return true;
+        }
+        return DecodeByIndex<I + 1>(index, data, size, out, why);
+    } else {
+        return false;
+    }
+}
+} // namespace
+
+bool DecodeMessage(const uint8_t* data, size_t size, WireMessage& out, const char** why) {
+    WireHeader header;
+    if (!ReadWireHeader(data, size, header, why))
+        return false;
+    return DecodeByIndex(size_t(header.type) - 1, data, size, out, why);
+}
+
+Bytes EncodeMessage(const WireMessage& message) {
+    return std::visit([](const auto& m) { return Encode(m); }, message);
+}
+
+int32_t ReadStampedSender(const Bytes& packet) {
+    if (packet.size() < kWireSenderOffset + 4)
+        return 0;
+    const uint8_t* p = packet.data() + kWireSenderOffset;
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+void WriteStampedSender(Bytes& packet, int32_t actor) {
+    if (packet.size() < kWireSenderOffset + 4)
+        return;
+    for (int i = 0; i < 4; ++i)
+        packet[kWireSenderOffset + i] = uint8_t(uint32_t(actor) >> (8 * i));
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+namespace {
+bool HasControlCharacters(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+} // namespace
+
+bool IsValidRoomName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxRoomNameBytes && IsValidUtf8(name) &&
+           !HasControlCharacters(name);
+}
+
+bool IsValidNickname(std::string_view name) {
+    return name.size() <= kMaxNicknameBytes && IsValidUtf8(name) && !HasControlCharacters(name);
+}
+
+const char* WireTypeName(WireType type) {
+    static constexpr const char* kNames[] = {"?",
+                                             "Hello",
+                                             "Welcome",
+                                             "Ping",
+                                             "Pong",
+                                             "SetNickname",
+                                             "JoinLobby",
+                                             "LobbyJoined",
+                                             "RoomList",
+                                             "CreateRoom",
+                                             "JoinRoom",
+                                             "JoinFailed",
+                                             "RoomCreated",
+                                             "RoomJoined",
+                                             "LeaveRoom",
+                                             "LeftRoom",
+                                             "PlayerEntered",
+                                             "PlayerLeft",
+                                             "NicknameChanged",
+                                             "SetMaster",
+                                             "MasterChanged",
+                                             "SetRoomFlags",
+                                             "RoomFlags",
+                                             "SetRoomLevel",
+                                             "RoomLevel",
+                                             "Instantiate",
+                                             "DestroyObjects",
+                                             "Rpc",
+                                             "Pose",
+                                             "Event",
+                                             "Voice"};
+    static_assert(std::size(kNames) == size_t(WireType::Count));
+    const size_t i = size_t(type);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+} // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/net/relay/WireReader.h"
+
+#include <bit>
+
+namespace engine {
+
+void WireReader::Fail(const char* why) {
+    if (ok_)
+        error_ = why;
+    ok_ = false;
+    p_ = end_;
+}
+
+bool WireReader::Need(size_t n) {
+    if (!ok_)
+        return false;
+    if (remaining() < n) {
+        Fail("truncated");
+        return false;
+    }
+    return true;
+}
+
+void WireReader::operator()(uint8_t& v) {
+    v = 0;
+    if (Need(1))
+        v = *p_++;
+}
+
+void WireReader::operator()(bool& v) {
+    uint8_t b = 0;
+    (*this)(b);
+    if (b > 1)
+        Fail("bad bool");
+    v = b == 1;
+}
+
+void WireReader::operator()(float& v) {
+    v = std::bit_cast<float>(GetRaw<uint32_t>());
+}
+
+void WireReader::operator()(Vector3& v) {
+    (*this)(v.x);
+    (*this)(v.y);
+    (*this)(v.z);
+}
+
+void WireReader::operator()(Quaternion& v) {
+    (*this)(v.x);
+    (*this)(v.y);
+    (*this)(v.z);
+    (*this)(v.w);
+}
+
+void WireReader::operator()(WireName name) {
+    const uint16_t n = GetRaw<uint16_t>();
+    name.text.clear();
+    if (!ok_)
+        return;
+    if (n > name.maxBytes)
+        return Fail("name too long");
+    if (!Need(n))
+        return;
+    name.text.assign(reinterpret_cast<const char*>(p_), n);
+    p_ += n;
+}
+
+bool WireReader::Count(uint32_t& count, size_t minElementBytes) {
+    count = GetRaw<uint32_t>();
+    if (!ok_)
+        return false;
+    if (uint64_t(count) * minElementBytes > remaining()) {
+        Fail("list longer than the message");
+        return false;
+    }
+    return true;
+}
+
+void WireReader::String32(std::string& s) {
+    uint32_t n = 0;
+    s.clear();
+    if (!Count(n, 1))
+        return;
+    s.assign(reinterpret_cast<const char*>(p_), n);
+    p_ += n;
+}
+
+void WireReader::operator()(std::vector<int32_t>& list) {
+    uint32_t n = 0;
+    list.clear();
+    if (!Count(n, 4))
+        return;
+    list.resize(n);
+    for (int32_t& v : list)
+        (*this)(v);
+}
+
+void WireReader::operator()(Bytes& bytes) {
+    uint32_t n = 0;
+    bytes.clear();
+    if (!Count(n, 1))
+        return;
+    bytes.assign(p_, p_ + n);
+    p_ += n;
+}
+
+void WireReader::operator()(Args& args) {
+    uint8_t n = 0;
+    (*this)(n);
+    args.clear();
+    if (!ok_)
+        return;
+    if (n > kMaxArgs)
+        return Fail("too many arguments");
+    if (n > remaining())
+        return Fail("truncated");
+    args.resize(n);
+    for (Value& v : args) {
+        (*this)(v);
+        if (!ok_)
+            return;
+    }
+}
+
+namespace {
+template <class T> void ReadList(WireReader& r, std::vector<T>& out, uint32_t count) {
+    out.resize(count);
+    for (T& item : out)
+        r(item);
+}
+} // namespace
+
+void WireReader::operator()(Value& value) {
+    uint8_t tag = 0;
+    (*this)(tag);
+    if (!ok_)
+        return;
+    uint32_t n = 0;
+    switch (tag) {
+    case 0:
+        value = std::monostate{};
+        break;
+    case 1:
+        value = int32_t(GetRaw<uint32_t>());
+        break;
+    case 2: {
+        float f = 0;
+        (*this)(f);
+        value = f;
+        break;
+    }
+    case 3: {
+        bool b = false;
+        (*this)(b);
+        value = b;
+        break;
+    }
+    case 4: {
+        std::string s;
+        String32(s);
+        value = std::move(s);
+        break;
+    }
+    case 5: {
+        Vector3 v;
+        (*this)(v);
+        value = v;
+        break;
+    }
+    case 6: {
+        Quaternion q;
+        (*this)(q);
+        value = q;
+        break;
+    }
+    case 7: {
+        std::vector<int32_t> list;
+        (*this)(list);
+        value = std::move(list);
+        break;
+    }
+    case 8: {
+        std::vector<float> list;
+        if (Count(n, 4))
+            ReadList(*this, list, n);
+        value = std::move(list);
+        break;
+    }
+    case 9: {
+        std::vector<std::string> list;
+        if (Count(n, 4)) {
+            list.resize(n);
+            for (std::string& s : list) {
+                String32(s);
+                if (!ok_)
+                    break;
+            }
+        }
+        value = std::move(list);
+        break;
+    }
+    case 10: {
+        std::vector<Vector3> list;
+        if (Count(n, 12))
+            ReadList(*this, list, n);
+        value = std::move(list);
+        break;
+    }
+    case 11: {
+        std::vector<Quaternion> list;
+        if (Count(n, 16))
+            ReadList(*this, list, n);
+        value = std::move(list);
+        break;
+    }
+    case 12: {
+        Bytes bytes;
+        (*this)(bytes);
+        value = std::move(bytes);
+        break;
+    }
+    default:
+        Fail("unknown value type");
+        break;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Reads the fields of a wire message with every length checked against the bytes that remain. The first
+// failure sticks: later reads return defaults and ok() stays false, so a decoder checks once at the end.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/net/relay/WireProtocol.h"
+
+namespace engine {
+
+class WireReader {
+public:
+    WireReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+
+    bool ok() const { return ok_; }
+    bool atEnd() const { return p_ == end_; }
+    size_t remaining() const { return size_t(end_ - p_); }
+    const char* error() const { return error_; }
+    void Fail(const char* why);
+
+    void operator()(uint8_t& v);
+    void operator()(bool& v);
+    void operator()(uint16_t& v) { v = GetRaw<uint16_t>(); }
+    void operator()(int16_t& v) { v = int16_t(GetRaw<uint16_t>()); }
+    void operator()(uint32_t& v) { v = GetRaw<uint32_t>(); }
+    void operator()(int32_t& v) { v = int32_t(GetRaw<uint32_t>()); }
+    void operator()(float& v);
+    void operator()(Vector3& v);
+    void operator()(Quaternion& v);
+    void operator()(WireName name);
+    void operator()(std::vector<int32_t>& list);
+    void operator()(Bytes& bytes);
+    void operator()(Args& args);
+    void operator()(Value& value);
+
+    // Lists of records (each with its own Visit).
+    template <class T>
+    requires requires(T& t, WireReader& v) { t.Visit(v); }
+    void operator()(std::vector<T>& list) {
+        uint16_t count = 0;
+        (*this)(count);
+        list.clear();
+        if (!ok_)
+            return;
+        if (count > remaining())
+            return Fail("list longer than the message");
+        list.resize(count);
+        for (T& item : list) {
+            item.Visit(*this);
+            if (!ok_)
+                return;
+        }
+    }
+
+private:
+    template <class U> U GetRaw() {
+        if (!Need(sizeof(U)))
+            return U{};
+        U v = 0;
+        for (size_t i = 0; i < sizeof(U); ++i)
+            v = U(v | (U(p_[i]) << (8 * i)));
+        p_ += sizeof(U);
+        return v;
+    }
+    bool Need(size_t n);
+    bool Count(uint32_t& count, size_t minElementBytes);
+    void String32(std::string& s);
+
+    const uint8_t* p_;
+    const uint8_t* end_;
+    bool ok_ = true;
+    const char* error_ = "";
+};
+
+} // namespace engine
