@@ -1,0 +1,155 @@
+// Frame cost of the avatars on one client of a full room: six players on the in-process hub, and the
+// per-frame loop of client 0's six avatar copies (aim ray included), idle and in the worst case (a round
+// on, the pre-game countdown up and every ray striking an avatar, so the referee is looked up twice).
+// The whole frame of that client is measured beside it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/HubHarness.h"
+#include "engine/net/NetworkView.h"
+#include "engine/physics/CharacterController.h"
+#include "game/account/GooglePlayManager.h"
+#include "game/avatar/PlayerManager.h"
+#include "game/avatar/PlayerMovement.h"
+#include "game/common/GameSettings.h"
+#include "game/common/Names.h"
+#include "game/content/GameContent.h"
+#include "game/referee/RoundManager.h"
+
+namespace {
+
+using engine::Vector3;
+using game::PlayerManager;
+
+constexpr int kPlayers = 6;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A room of six players in the arena, every avatar past its start-up.
+class Room {
+public:
+    Room() : h({}, game::MakeGameContent()) {
+        for (int i = 0; i < kPlayers; ++i)
+            Join("Player" + std::to_string(i));
+        h.Run(6.0);
+    }
+
+    std::vector<PlayerManager*> Copies(size_t client) {
+        std::vector<PlayerManager*> out;
+        for (engine::GameObject* o : h.client(client).FindGameObjectsWithTag(game::Tags::Player))
+            if (auto* pm = o->GetComponent<PlayerManager>())
+                out.push_back(pm);
+        return out;
+    }
+    PlayerManager* Owned(size_t client) {
+        for (PlayerManager* pm : Copies(client))
+            if (pm->ph->isMine())
+                return pm;
+        return nullptr;
+    }
+    // Each player stands on a line facing north, 4 units behind the next one, so every ray strikes the
+    // avatar in front of it (the last one looks at the empty arena).
+    void LineUp() {
+        for (size_t i = 0; i < kPlayers; ++i) {
+            PlayerManager& own = *Owned(i);
+            own.playerm->controller->SetEnabled(false);
+            own.transform().SetPositionAndRotation({0, 2.38f, -20 + 4.0f * float(i)}, {});
+            own.playerm->controller->SetEnabled(true);
+        }
+        h.Run(0.5);
+    }
+    game::RoundManager& Referee(size_t client) {
+        return *h.client(client).Find("RoundManager")->GetComponent<game::RoundManager>();
+    }
+
+    engine::HubHarness h;
+
+private:
+    void Join(const std::string& nick) {
+        const size_t index = h.clientCount();
+        engine::World& world = h.AddClient(nick);
+        game::GameSettings::Of(world).backendBaseUrl = "http://127.0.0.1:9";
+        {
+            engine::World::BuildScope scope(world);
+            world.CreateObject("GooglePlay").AddComponent<game::GooglePlayManager>().skins = {0, 0, 0};
+        }
+        world.prefs.SetString(game::PrefKeys::Nick, nick);
+        engine::NetClient& net = h.net(index);
+        net.automaticallySyncScene = true;
+        h.RunUntil([&] { return net.isConnected(); });
+        if (index == 0) {
+            net.CreateRoom("bench", {.maxPlayers = kPlayers});
+            h.RunUntil([&] { return net.inRoom(); });
+            net.LoadLevel(game::Scenes::Arena);
+        } else {
+            net.JoinRoom("bench");
+        }
+        h.RunUntil([&] { return Owned(index) != nullptr; });
+    }
+};
+
+void RunAvatarLoops(benchmark::State& state, bool worstCase) {
+    Room room;
+    if (worstCase) {
+        room.LineUp();
+        room.Referee(0).isRoundActive = true;
+        room.Owned(0)->countdore = 3;
+    }
+    const std::vector<PlayerManager*> copies = room.Copies(0);
+    if (copies.size() != kPlayers) {
+        state.SkipWithError("client 0 does not hold six avatar copies");
+        return;
+    }
+    int sinceDrain = 0;
+    for (auto _ : state) {
+        for (PlayerManager* pm : copies)
+            pm->Update();
+        if (++sinceDrain == 256) { // let the hub carry the owner's reports away
+            state.PauseTiming();
+            room.h.Step(kFrame);
+            sinceDrain = 0;
+            state.ResumeTiming();
+        }
+    }
+    if (worstCase && !copies.empty()) {
+        int aiming = 0;
+        for (PlayerManager* pm : copies)
+            aiming += pm->player1v1acti ? 1 : 0;
+        state.counters["aiming copies"] = aiming;
+    }
+}
+
+void BM_SixAvatarCopiesPerFrame(benchmark::State& state) {
+    RunAvatarLoops(state, false);
+}
+void BM_SixAvatarCopiesPerFrameAiming(benchmark::State& state) {
+    RunAvatarLoops(state, true);
+}
+
+// Client 0's whole frame (network, physics, pose sync, every component); the hub and the other five
+// clients step outside the measurement.
+void BM_ClientFrameSixPlayers(benchmark::State& state) {
+    Room room;
+    room.LineUp();
+    room.Referee(0).isRoundActive = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        room.h.hub.Step(kFrame);
+        for (size_t i = 1; i < kPlayers; ++i)
+            room.h.client(i).Step(kFrame);
+        room.h.client(0).log.ClearCapture(); // the harness keeps every line for tests; a game does not
+        state.ResumeTiming();
+        room.h.client(0).Step(kFrame);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SixAvatarCopiesPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixAvatarCopiesPerFrameAiming)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientFrameSixPlayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

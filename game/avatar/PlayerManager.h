@@ -1,0 +1,232 @@
+#pragma once
+// The avatar: one copy per player on every client, carried by the networked template "Player". Its network
+// view is its identity: the owned flag marks the local player's own copy, the owner actor number names the
+// player in every per-avatar room message and lookup.
+//
+// This component holds the avatar's shared state (health, kills, team, ping, respawn pose, duel and spell
+// state), its start-up (a 5 s wait, then the owned copy shows its camera and HUD while the other copies
+// switch theirs off), the nickname, health and ping exchange, the health arithmetic with death, respawn and
+// kill credit, and the HUD it refreshes every frame.
+//
+// Damage, healing and death are honoured only on the owning client and not while the shield is up; the
+// owner then tells every client. Messages that carry their sender's own actor number are believed only when
+// the relay stamped that same player as their sender and the avatar they came through is that player's.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/net/NetBehaviour.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+class Button;
+class Camera;
+class CapsuleCollider;
+class Image;
+class Material;
+class NetworkView;
+class ParticleSystem;
+class RawImage;
+class Recorder;
+class SkinnedMeshRenderer;
+class Slider;
+class Text;
+class TextMesh;
+} // namespace engine
+
+namespace game {
+
+class CameraTouchControl;
+class PlayerMovement;
+class SpeakerTalking;
+class SpecialSpells;
+
+class PlayerManager : public engine::NetBehaviour {
+public:
+    // The room registry's records (declared as in the lobby; nothing in the avatar uses them).
+    struct RoomData {
+        std::string name;
+        int32_t playerCount = 0;
+        int32_t maxPlayers = 0;
+        bool isOpen = false;
+    };
+    struct ServerRoomResponse {
+        RoomData room;
+        std::string status;
+    };
+
+    PlayerManager();
+
+    // ------------------------------------------------------------ identity and shared state
+    engine::Ref<engine::NetworkView> ph;
+    int32_t health = 0;    // 20 after start-up and after a respawn; no upper cap
+    int32_t maxHealth = 0; // 20 after start-up
+    bool shield = false;   // damage, healing and death requests are ignored while it is up
+    int32_t kills = 0;     // counted on each client separately
+    std::string Nickname;
+    std::string Role;                   // "TeamRed", "TeamBlue", or empty before the teams are split
+    int32_t Ping = 0;                   // last round trip in ms that the owner reported
+    bool isLeaderMe = false;            // this client is the room's master client (refreshed every frame)
+    engine::Ref<PlayerManager> shooter; // whose blast last hit this avatar
+    engine::Vector3 SpawnPos;           // respawn pose, kept on the owning client
+    engine::Quaternion SpawnRot;
+    engine::Vector3 RealSpawn; // join slot pose
+    engine::Quaternion RealSpawnRot;
+    bool placed = false;
+    std::string character; // "Mr Frog", "Switch" or "Mask"; empty until chosen
+    int32_t skinindexnetw = 0;
+    std::vector<int32_t> skins; // owned skin per character slot, in the order of `characters`
+    std::vector<std::string> characters;
+    engine::Ref<PlayerMovement> playerm;
+    engine::Ref<engine::Camera> mCamera;
+    engine::Ref<engine::Animator> CamAn;
+    engine::Ref<engine::GameObject> Canvas;
+    engine::Ref<engine::GameObject> BackgroundChoose;
+    engine::Ref<engine::CapsuleCollider> col;
+    engine::Ref<engine::GameObject> TeamColor; // child 0 red, child 1 blue
+    engine::Ref<engine::Recorder> recorder;
+    engine::Ref<SpecialSpells> spc;
+    bool fight = false;
+    engine::Ref<PlayerManager> player1v1F, player1v1S;
+    bool player1v1acti = false;
+    bool beamon = false;
+    std::vector<engine::Ref<PlayerManager>> playersbeams;
+    std::vector<engine::Ref<engine::SkinnedMeshRenderer>> meshes;
+    std::vector<std::shared_ptr<engine::Material>> meshesor;
+    engine::Ref<engine::GameObject> MrFrog, Mask;
+    std::vector<engine::Ref<engine::GameObject>> cutterMrFrog;
+    engine::Ref<engine::Animator> MainAnim;
+    engine::Ref<engine::TextMesh> NicknameT;
+    engine::Ref<SpeakerTalking> spok; // the talking state that "transmitsound" reports
+    bool bookopen = true;
+    int32_t lagThreshold = 150; // ms; a ping above it shows the lag warning
+    float checkInterval = 1;    // seconds between ping reports
+    bool isMuted = false;
+    std::string increasePlayerUrl; // the backend base URL followed by "/increase_player"
+
+    // ------------------------------------------------------------ health
+    engine::Ref<engine::AudioSource> GateSo; // played when a respawn pose arrives
+    engine::Ref<CameraTouchControl> camt;
+
+    // ------------------------------------------------------------ HUD
+    engine::Ref<engine::Slider> healthSlider;
+    engine::Ref<engine::Slider> realheal;
+    std::vector<engine::Ref<engine::Image>> HealBar; // alpha follows SmoothHealB
+    engine::Ref<engine::GameObject> SmoothHealB;
+    engine::Ref<engine::RawImage> Skull; // alpha follows skullg
+    engine::Ref<engine::GameObject> skullg;
+    engine::Ref<engine::Text> RoundT; // alpha follows roundg
+    engine::Ref<engine::GameObject> roundg;
+    engine::Ref<engine::Text> uiTextRound;
+    engine::Ref<engine::Text> coundownui;
+    int32_t countdore = 0;
+    engine::Ref<engine::Text> waitingPlayers;
+    engine::Ref<engine::Text> textcapture;
+    engine::Ref<engine::Text> redcounter, bluecounter;
+    engine::Ref<engine::GameObject> lockg;
+    engine::Ref<engine::GameObject> btns;
+    engine::Ref<engine::GameObject> DefeatVG, VictoryVG;
+    std::vector<engine::Ref<engine::GameObject>> cbred, cbblue; // two round-win markers each
+    engine::Ref<engine::GameObject> AimRed;
+    engine::Ref<engine::Text> countdowntext;
+    float countdownb = 0; // duel countdown, seconds
+    engine::Ref<engine::GameObject> lagtext;
+    engine::Ref<engine::Text> statusText;
+    engine::Ref<engine::Text> roomidtext;
+    engine::Ref<engine::Text> speakrb;
+    engine::Ref<engine::Button> shieldb;
+    engine::Ref<engine::GameObject> JumpP, MaskP;
+    engine::Ref<engine::GameObject> Lobby;
+    engine::Ref<engine::Text> LobbyText;
+    engine::Ref<engine::GameObject> StartGameBtn, buttonstart;
+    float distanceRay = 10;
+    int32_t raylayer = 0; // layer mask of the duel aim ray
+    engine::Ref<engine::AudioSource> LowSound;
+    engine::Ref<engine::ParticleSystem> effectspeeddirt;
+    bool fastb = false;
+
+    // ------------------------------------------------------------ engine
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // ------------------------------------------------------------ identity
+    // The last avatar found by the tag "Player" whose view that actor owns, or null.
+    PlayerManager* GetPlayerByID(int32_t actorNumber) const;
+    static PlayerManager* GetPlayerByID(engine::World& world, int32_t actorNumber);
+    void ToggleMute();
+    void GoLobby();
+    void StartG();
+    void AddPoint(int32_t amount);
+    void IncreasePlayer(std::string roomName);
+
+    // ------------------------------------------------------------ health, death, kills
+    void Damage(int32_t actorNumber, int32_t amount);
+    void Heal(int32_t amount);
+    void Death();
+    void Kill(PlayerManager& victim);
+    void ShooterKillLocal(int32_t shooterActor, int32_t deadActor);
+    void HealBoxEf();
+    void UpdateHealthUI();
+    void RPC_SetSpawnL(int32_t target, float px, float py, float pz, float rx, float ry, float rz, float rw);
+
+    // ------------------------------------------------------------ HUD calls of the referee
+    void ShowRound(int32_t round);
+    void Defeat();
+    void Victory();
+    void ChooseCircle(std::string team);
+    void RPC_SetRole(std::string team, int32_t actorNumber);
+    void BackGame() {}
+    void ShowPlayerJoinMessage(std::string) {}
+
+    // ------------------------------------------------------------ room messages
+    void SendInfo(int32_t actorNumber, std::string nickname);
+    void ReceiveInfo(int32_t actorNumber, int32_t ownerHealth);
+    void myping(int32_t actorNumber, int32_t ping);
+    void DamageNetworkly(int32_t actorNumber, int32_t damage);
+    void HealNet(int32_t actorNumber, int32_t amount);
+    void DeathNetworkly(int32_t actorNumber);
+    void ShooterKill(int32_t shooterActor, int32_t deadActor);
+    void RPC_SetSpawn(int32_t target, float px, float py, float pz, float rx, float ry, float rz, float rw);
+    void ArenaChe();
+    void Placer();
+    void transmitsound(std::string type);
+
+    // ------------------------------------------------------------ routines (started by name)
+    engine::Routine loadingfirst();
+    engine::Routine CheckLag();
+    engine::Routine SendIncreasePlayer(std::string roomName);
+    engine::Routine ShowHealthBar();
+    engine::Routine AnimKill();
+    engine::Routine RoundSign();
+    engine::Routine DefeatTitle();
+    engine::Routine VictoryTitle();
+
+private:
+    bool IsOwned() const;
+    int32_t OwnerActor() const;
+    // A message that names its sender's avatar counts only when the relay stamped that player as the sender
+    // and it came through that player's own avatar; anything else is a forgery and is dropped with a warning.
+    bool FromOwner(std::string_view message, int32_t claimedActor) const;
+    // The avatars whose view that actor owns, in the order the tag "Player" finds them.
+    std::vector<PlayerManager*> AvatarsOf(int32_t actorNumber) const;
+    // A death on this client: health 0, and on the owning client the respawn at this avatar's pose.
+    void LocalDeath(PlayerManager& target, bool clearAgain);
+    // On the master: sends the victim's respawn point from its team's spawn list; false when it has none.
+    bool SendRespawnPoint(PlayerManager& victim);
+    void ShowTitle(std::string routineName, engine::Routine (PlayerManager::*title)());
+    void SendTransmitting();
+
+    std::mt19937 random_;
+};
+
+} // namespace game

@@ -1,0 +1,24 @@
+#include "game/content/GameContent.h"
+
+#include "engine/core/Content.h"
+#include "game/common/Names.h"
+#include "game/content/ArenaScene.h"
+#include "game/content/Effects.h"
+#include "game/content/MenuScene.h"
+#include "game/content/PlayerTemplate.h"
+
+namespace game {
+
+std::shared_ptr<const engine::Content> MakeGameContent() {
+    auto content = std::make_shared<engine::Content>();
+    // Scenes, by build index.
+    content->AddScene(Scenes::Menu, "Menu", BuildMenuScene);
+    content->AddScene(Scenes::Arena, "Arena", BuildArenaScene);
+    // Object templates, by name.
+    content->AddTemplate("Player", BuildPlayer);
+    content->AddTemplate("DeathEffect", BuildDeathEffect);
+    content->AddTemplate("HealBox", BuildHealBox);
+    return content;
+}
+
+} // namespace game

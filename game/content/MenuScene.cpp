@@ -1,0 +1,131 @@
+#include "game/content/MenuScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/account/GooglePlayManager.h"
+#include "game/lobby/Multiplayer.h"
+
+namespace game {
+
+namespace {
+
+// The style chosen in each of the three skin slots before any account is loaded.
+const std::vector<int32_t> kDefaultSkins = {0, 0, 0};
+
+engine::GameObject& Panel(engine::World& world, std::string name, engine::Transform& parent,
+                          bool shown = true) {
+    engine::GameObject& panel = world.CreateObject(std::move(name), &parent);
+    panel.SetActive(shown);
+    return panel;
+}
+
+engine::Text& Label(engine::World& world, std::string name, engine::Transform& parent,
+                    std::string text = "") {
+    engine::Text& label = world.CreateObject(std::move(name), &parent).AddComponent<engine::Text>();
+    label.text = std::move(text);
+    return label;
+}
+
+engine::InputField& Input(engine::World& world, std::string name, engine::Transform& parent,
+                          bool masked = false) {
+    engine::InputField& input =
+        world.CreateObject(std::move(name), &parent).AddComponent<engine::InputField>();
+    input.masked = masked;
+    return input;
+}
+
+// A button with its caption as a child label; a press calls `action` on the account object while it lives.
+template <class Action>
+engine::Button& AccountButton(engine::World& world, std::string name, engine::Transform& parent,
+                              std::string caption, GooglePlayManager& account, Action action) {
+    engine::GameObject& object = world.CreateObject(std::move(name), &parent);
+    Label(world, "Text", object.transform(), std::move(caption));
+    engine::Button& button = object.AddComponent<engine::Button>();
+    button.onClick.AddListener([target = engine::Ref<GooglePlayManager>(account), action] {
+        if (target)
+            action(*target);
+    });
+    return button;
+}
+
+// The account prompt from which the register and login windows open; hidden until the menu asks for it.
+void BuildAccountPrompt(engine::World& world, engine::Transform& canvas, GooglePlayManager& account) {
+    engine::GameObject& prompt = Panel(world, "PopWindow", canvas, false);
+    Label(world, "Message", prompt.transform(), "Sign in to keep your coins, points and spells");
+    AccountButton(world, "RegisterBtn", prompt.transform(), "Register", account,
+                  [](GooglePlayManager& a) { a.RegisterBtn(); });
+    AccountButton(world, "LoginBtn", prompt.transform(), "Login", account,
+                  [](GooglePlayManager& a) { a.LoginBtn(); });
+    AccountButton(world, "CloseBtn", prompt.transform(), "Close", account,
+                  [](GooglePlayManager& a) { a.Close("GlobalWindow"); });
+    account.PopWindow = prompt;
+}
+
+void BuildRegisterWindow(engine::World& world, engine::Transform& canvas, GooglePlayManager& account) {
+    engine::GameObject& window = Panel(world, "RegisterW", canvas, false);
+    engine::Transform& w = window.transform();
+    account.EmailUI = Input(world, "EmailUI", w);
+    account.UsernameUI = Input(world, "UsernameUI", w);
+    account.PasswordUI = Input(world, "PasswordUI", w, true);
+    account.RegisterError = Label(world, "RegisterError", w);
+    AccountButton(world, "RegisterFinal", w, "Register", account,
+                  [](GooglePlayManager& a) { a.RegisterFinal(); });
+    AccountButton(world, "CloseBtn", w, "Close", account, [](GooglePlayManager& a) { a.Close("Register"); });
+    account.RegisterW = window;
+}
+
+void BuildLoginWindow(engine::World& world, engine::Transform& canvas, GooglePlayManager& account) {
+    engine::GameObject& window = Panel(world, "LoginW", canvas, false);
+    engine::Transform& w = window.transform();
+    account.EmailUIL = Input(world, "EmailUIL", w);
+    account.PasswordUIL = Input(world, "PasswordUIL", w, true);
+    account.LoginError = Label(world, "LoginError", w);
+    AccountButton(world, "LoginFinal", w, "Login", account, [](GooglePlayManager& a) { a.LoginFinal(); });
+    AccountButton(world, "CloseBtn", w, "Close", account, [](GooglePlayManager& a) { a.Close("Login"); });
+    account.LoginW = window;
+}
+
+// The coin and point counters that the account object writes every frame: the home panels, the war locks
+// view and the settings panel.
+void BuildCounters(engine::World& world, engine::Transform& canvas, Multiplayer& lobby) {
+    engine::GameObject& coins = Panel(world, "CoinsPanel", canvas);
+    lobby.countsui = Label(world, "countsui", coins.transform(), "0");
+    engine::GameObject& points = Panel(world, "PointsPanel", canvas);
+    lobby.pointsui = Label(world, "pointsui", points.transform(), "0");
+
+    engine::GameObject& warlocks = Panel(world, "WarLocksCounters", canvas, false);
+    lobby.countsuian = Label(world, "countsuian", warlocks.transform(), "0");
+    lobby.pointsuian = Label(world, "pointsuian", warlocks.transform(), "0");
+
+    engine::GameObject& settings = Panel(world, "SettingsCounters", canvas, false);
+    lobby.countsuiset = Label(world, "countsuiset", settings.transform(), "0");
+    lobby.pointsset = Label(world, "pointsset", settings.transform(), "0");
+}
+
+} // namespace
+
+void BuildMenuScene(engine::World& world) {
+    engine::GameObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    engine::Transform& canvas = canvasObject.transform();
+
+    Multiplayer& lobby = world.CreateObject("Multiplayer").AddComponent<Multiplayer>();
+    BuildCounters(world, canvas, lobby);
+
+    GooglePlayManager& account = world.CreateObject("GooglePlay").AddComponent<GooglePlayManager>();
+    account.skins = kDefaultSkins;
+    account.mp = lobby;
+    account.errorte = Label(world, "errorte", canvas);
+    account.loger = Label(world, "loger", canvas);
+    BuildAccountPrompt(world, canvas, account);
+    BuildRegisterWindow(world, canvas, account);
+    BuildLoginWindow(world, canvas, account);
+}
+
+} // namespace game

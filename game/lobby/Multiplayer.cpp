@@ -1,0 +1,7 @@
+#include "game/lobby/Multiplayer.h"
+
+namespace game {
+
+Multiplayer::~Multiplayer() = default;
+
+} // namespace game

@@ -1,0 +1,238 @@
+#pragma once
+// Shared pieces of the account tests: a quiet client world with the menu scene, the real backend on a free
+// 127.0.0.1 port, a tiny recording server that answers with canned replies, and stepping until a reply
+// has been handled.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "game/account/GooglePlayManager.h"
+#include "game/account/SaveQueue.h"
+#include "game/common/GameSettings.h"
+#include "game/common/Names.h"
+#include "game/content/MenuScene.h"
+#include "game/lobby/Multiplayer.h"
+#include "services/backend/Server.h"
+
+namespace game::test {
+
+inline std::shared_ptr<engine::Content> MenuContent() {
+    auto content = std::make_shared<engine::Content>();
+    content->AddScene(Scenes::Menu, "Menu", BuildMenuScene);
+    // A stand-in for the arena: the menu's objects are gone, only the account object survives.
+    content->AddScene(Scenes::Arena, "Arena", [](engine::World& world) { world.CreateObject("Arena"); });
+    return content;
+}
+
+inline std::unique_ptr<engine::World> MakeWorld() {
+    auto world = std::make_unique<engine::World>(
+        engine::WorldOptions{.content = MenuContent(), .name = "account", .echoLog = false});
+    world->log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
+    world->log.StartCapture();
+    return world;
+}
+
+// Steps the world (20 ms of game time a frame) until done() holds; false after `seconds` of real time.
+inline bool StepUntil(engine::World& world, const std::function<bool()>& done, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        world.Step(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+inline void StepFrames(engine::World& world, int frames) {
+    for (int i = 0; i < frames; ++i)
+        world.Step(0.02f);
+}
+
+// A port on 127.0.0.1 where nothing listens.
+inline int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vocantis-account-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The real backend, in-process, with its own quiet log.
+class Backend {
+public:
+    Backend() {
+        backendLog_.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
+        services::backend::ServerOptions options;
+        options.databasePath = folder_.File("backend.db");
+        options.passwordCost = services::backend::HashCost::Minimal;
+        options.log = &backendLog_;
+        server_ = std::make_unique<services::backend::Server>(options);
+        std::string error;
+        port_ = server_->Start("127.0.0.1", 0, &error);
+        if (port_ <= 0)
+            ADD_FAILURE() << "backend did not start: " << error;
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    // A direct request, bypassing the game (to set up or read back the stored record).
+    nlohmann::json Post(const std::string& path, const nlohmann::json& body) {
+        httplib::Client client("127.0.0.1", port_);
+        const auto result = client.Post(path.c_str(), body.dump(), "application/json");
+        if (!result)
+            return nullptr;
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+    nlohmann::json Load(int id) { return Post("/load-game", {{"idPlayer", id}}); }
+
+private:
+    TempFolder folder_;
+    engine::Log backendLog_;
+    std::unique_ptr<services::backend::Server> server_;
+    int port_ = 0;
+};
+
+// A tiny HTTP server that records every POST and answers each path with a canned status and body.
+class StubServer {
+public:
+    struct Request {
+        std::string path;
+        std::string body;
+        std::string contentType;
+    };
+    struct Reply {
+        int status = 200;
+        std::string body;
+        int delayMs = 0;
+    };
+
+    StubServer() {
+        server_.Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+            Reply reply;
+            {
+                std::lock_guard lock(mutex_);
+                requests_.push_back({request.path, request.body, request.get_header_value("Content-Type")});
+                if (auto it = replies_.find(request.path); it != replies_.end())
+                    reply = it->second;
+            }
+            if (reply.delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+            response.status = reply.status;
+            response.set_content(reply.body, "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~StubServer() {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void Answer(const std::string& path, Reply reply) {
+        std::lock_guard lock(mutex_);
+        replies_[path] = std::move(reply);
+    }
+    std::vector<Request> Requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    size_t Count(const std::string& path) const {
+        std::lock_guard lock(mutex_);
+        size_t n = 0;
+        for (const Request& r : requests_)
+            n += r.path == path;
+        return n;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<Request> requests_;
+    std::map<std::string, Reply> replies_;
+};
+
+// A world with the menu scene loaded against a backend URL; the account object and the lobby component.
+struct Menu {
+    explicit Menu(const std::string& backendUrl) : world(MakeWorld()) {
+        GameSettings::Of(*world).backendBaseUrl = backendUrl;
+        world->LoadScene(Scenes::Menu);
+        world->Step(0.02f);
+        account = world->Find("GooglePlay")->GetComponent<GooglePlayManager>();
+        lobby = world->Find("Multiplayer")->GetComponent<Multiplayer>();
+    }
+
+    void SignIn() { world->prefs.SetString(PrefKeys::LogIn, PrefKeys::SignedIn); }
+    // Runs a request routine on the account object and steps until it has ended.
+    bool Run(engine::Routine routine) {
+        auto done = std::make_shared<bool>(false);
+        account->StartRoutine(Finish(std::move(routine), done));
+        return StepUntil(*world, [&] { return *done; });
+    }
+    // Steps until the world has no save in flight or waiting.
+    bool SettleSaves() {
+        SaveQueue& saves = SaveQueue::Of(*world);
+        return StepUntil(*world, [&] { return !saves.saving() && saves.waitingCount() == 0; });
+    }
+    bool LogHasNo(const std::string& secret) const {
+        for (const engine::LogLine& line : world->log.Captured())
+            if (line.text.find(secret) != std::string::npos)
+                return false;
+        return true;
+    }
+
+    std::unique_ptr<engine::World> world;
+    engine::Ref<GooglePlayManager> account;
+    engine::Ref<Multiplayer> lobby;
+
+private:
+    static engine::Routine Finish(engine::Routine routine, std::shared_ptr<bool> done) {
+        co_await std::move(routine);
+        *done = true;
+    }
+};
+
+} // namespace game::test

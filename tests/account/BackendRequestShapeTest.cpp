@@ -1,0 +1,113 @@
+// The one request shape of the backend web service, the room objects of the registry paths, the account
+// records' JSON form, and the password filter applied to every logged reply.
+
+#include "AccountTestSupport.h"
+
+#include "engine/json/Json.h"
+#include "game/account/AccountWrapper.h"
+#include "game/account/BackendWebService.h"
+#include "game/account/ErrorWrapper.h"
+#include "game/account/LoginRequest.h"
+#include "game/account/RegisterRequest.h"
+#include "game/account/WithoutPassword.h"
+
+namespace game::test {
+namespace {
+
+class RoutineHost : public engine::Component {
+public:
+    engine::Routine PostOnce(std::string path, std::string body) {
+        reply = co_await BackendWebService::Post(world(), path, std::move(body));
+        done = true;
+    }
+    engine::HttpResponse reply;
+    bool done = false;
+};
+
+TEST(AccountBackendRequestShape, APostGoesToTheBaseUrlAndPathWithAJsonBodyAndIsReadWhole) {
+    StubServer stub;
+    const std::string longReply(100000, 'x');
+    stub.Answer("/increase_player", {200, longReply});
+    auto world = MakeWorld();
+    GameSettings::Of(*world).backendBaseUrl = stub.Url();
+    EXPECT_EQ(BackendWebService::Url(*world, "/increase_player"), stub.Url() + "/increase_player");
+
+    RoutineHost& host = world->CreateObject("host").AddComponent<RoutineHost>();
+    host.StartRoutine(host.PostOnce("/increase_player", BackendWebService::RoomBody("Nimbrel ✨")));
+    ASSERT_TRUE(StepUntil(*world, [&] { return host.done; }));
+    EXPECT_TRUE(host.reply.success);
+    EXPECT_EQ(host.reply.body, longReply);
+    ASSERT_EQ(stub.Requests().size(), 1u);
+    const StubServer::Request sent = stub.Requests()[0];
+    EXPECT_EQ(sent.path, "/increase_player");
+    EXPECT_EQ(sent.contentType, "application/json");
+    EXPECT_EQ(sent.body, "{\"name\": \"Nimbrel ✨\"}");
+}
+
+TEST(AccountBackendRequestShape, RoomObjectsHaveTheirBlankRuleAndCannotBeBrokenByTheName) {
+    struct Case {
+        const char* name;
+        const char* room;
+        const char* join;
+    };
+    const std::vector<Case> cases = {
+        {"r1", R"({"name": "r1"})", R"({"name":"r1"})"},
+        {"", R"({"name": ""})", R"({"name":""})"},
+        {"#ab@_-!?", R"({"name": "#ab@_-!?"})", R"({"name":"#ab@_-!?"})"},
+        {"غرفة", R"({"name": "غرفة"})", R"({"name":"غرفة"})"},
+        // A quote or backslash is escaped, so the body stays one object with one member.
+        {R"(a"}, "x": "y)", R"({"name": "a\"}, \"x\": \"y"})", R"({"name":"a\"}, \"x\": \"y"})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BackendWebService::RoomBody(c.name), c.room);
+        EXPECT_EQ(BackendWebService::JoinBody(c.name), c.join);
+        const nlohmann::json parsed = nlohmann::json::parse(BackendWebService::RoomBody(c.name));
+        EXPECT_EQ(parsed.size(), 1u);
+        EXPECT_EQ(parsed["name"], c.name);
+    }
+}
+
+TEST(AccountRecords, TravelAsObjectsKeyedByTheFieldNamesInOrder) {
+    EXPECT_EQ(engine::ToJson(RegisterRequest{"e@x", "Player", "Eli", "pw"}),
+              R"({"EmailPlayer":"e@x","Role":"Player","Username":"Eli","PasswordPlayer":"pw"})");
+    EXPECT_EQ(engine::ToJson(LoginRequest{"e@x", "pw"}), R"({"email":"e@x","password":"pw"})");
+    EXPECT_EQ(engine::ToJson(ErrorWrapper{"nope"}), R"({"error":"nope"})");
+    const PlayerData record(4, "Eli", "e@x", "Player", "", -20, 7, {"Spell%Faster"}, {"Faster"}, {1, 0, 2});
+    const std::string text = engine::ToJson(record);
+    EXPECT_EQ(
+        text,
+        R"({"idPlayer":4,"Username":"Eli","EmailPlayer":"e@x","Role":"Player","PasswordPlayer":"",)"
+        R"("coins":-20,"points":7,"ownedItems":["Spell%Faster"],"equipItems":["Faster"],"skins":[1,0,2]})");
+    EXPECT_EQ(*engine::FromJson<PlayerData>(text), record);
+    const std::string wrapped = engine::ToJson(AccountWrapper{record, "ok"});
+    EXPECT_EQ(engine::FromJson<AccountWrapper>(wrapped)->account, record);
+    EXPECT_EQ(engine::FromJson<AccountWrapper>(wrapped)->status, "ok");
+}
+
+TEST(AccountWithoutPassword, LeavesOutThePasswordValueOfEveryLoggedReply) {
+    struct Case {
+        const char* reply;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {R"({"idPlayer":1,"PasswordPlayer":"s3cret","coins":2})", R"({"idPlayer":1,"coins":2})"},
+        {R"({"error":"Wrong e-mail or password"})", R"({"error":"Wrong e-mail or password"})"},
+        {R"({ "a" : 1 })", R"({ "a" : 1 })"}, // nothing to leave out: the text is kept as it came
+        {R"({"account":{"idPlayer":1,"PasswordPlayer":"s3cret"},"status":"ok"})",
+         R"({"account":{"idPlayer":1},"status":"ok"})"},
+        {R"([{"PasswordPlayer":"s3cret"},{"password":"s3cret"}])", R"([{},{}])"},
+        {R"({"Password\u0050layer":"s3cret"})", R"({})"},
+        {"", ""},
+        {"Account not found", "Account not found"},
+        {R"({"idPlayer":1,"PasswordPlayer":"s3cret")", R"({"idPlayer":1,"[rest left out])"},
+        {"bad password: s3cret", "bad [rest left out]"},
+    };
+    for (const Case& c : cases) {
+        const std::string logged = WithoutPassword(c.reply);
+        EXPECT_EQ(logged, c.logged) << c.reply;
+        EXPECT_EQ(logged.find("s3cret"), std::string::npos) << c.reply;
+    }
+}
+
+} // namespace
+} // namespace game::test
