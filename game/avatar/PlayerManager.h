@@ -24,6 +24,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/net/NetBehaviour.h"
+#include "game/lobby/RoomData.h"
 
 namespace engine {
 class Animator;
@@ -52,17 +53,9 @@ class SpecialSpells;
 
 class PlayerManager : public engine::NetBehaviour {
 public:
-    // The room registry's records (declared as in the lobby; nothing in the avatar uses them).
-    struct RoomData {
-        std::string name;
-        int32_t playerCount = 0;
-        int32_t maxPlayers = 0;
-        bool isOpen = false;
-    };
-    struct ServerRoomResponse {
-        RoomData room;
-        std::string status;
-    };
+    // The room registry's records, declared here as in the lobby; nothing in the avatar uses them.
+    using RoomData = game::RoomData;
+    using ServerRoomResponse = game::ServerRoomResponse;
 
     PlayerManager();
 

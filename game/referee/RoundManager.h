@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetBehaviour.h"
+#include "game/lobby/RoomData.h"
 #include "engine/net/NetworkView.h"
 
 namespace game {
@@ -27,17 +28,9 @@ class PlayerManager;
 
 class RoundManager : public engine::NetBehaviour {
 public:
-    // The room registry's records (declared here as in the lobby; the referee never builds or reads them).
-    struct RoomData {
-        std::string name;
-        int32_t playerCount = 0;
-        int32_t maxPlayers = 0;
-        bool isOpen = false;
-    };
-    struct ServerRoomResponse {
-        RoomData room;
-        std::string status;
-    };
+    // The room registry's records, declared here as in the lobby; the referee never builds or reads them.
+    using RoomData = game::RoomData;
+    using ServerRoomResponse = game::ServerRoomResponse;
 
     // The live referee of a world: set when a referee wakes and none is recorded.
     static engine::Ref<RoundManager>& Instance(engine::World& world);

@@ -13,7 +13,7 @@ constexpr std::string_view kLeave = "leave:";
 
 PresenceLine ParsePresenceLine(std::string_view line) {
     PresenceLine parsed;
-    if (!IsValidUtf8(line)) {
+    if (!engine::IsValidUtf8(line)) {
         parsed.kind = PresenceLine::Kind::NotUtf8;
     } else if (line.starts_with(kJoin)) {
         parsed.kind = PresenceLine::Kind::Join;
@@ -23,44 +23,6 @@ PresenceLine ParsePresenceLine(std::string_view line) {
         parsed.room = line.substr(kLeave.size());
     }
     return parsed;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 std::string PrintableForLog(std::string_view text, size_t maxBytes) {

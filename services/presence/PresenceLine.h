@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Utf8.h"
+
 namespace services::presence {
 
 struct PresenceLine {
@@ -14,7 +16,7 @@ struct PresenceLine {
 
 PresenceLine ParsePresenceLine(std::string_view line);
 
-bool IsValidUtf8(std::string_view text);
+using engine::IsValidUtf8;
 
 // The text made safe for one log line: control bytes become \xNN, and it is cut after `maxBytes`.
 std::string PrintableForLog(std::string_view text, size_t maxBytes = 80);

@@ -8,6 +8,8 @@
 #include "engine/net/relay/WireReader.h"
 #include "engine/net/relay/WireWriter.h"
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 struct WireHeader {
@@ -61,7 +63,6 @@ template <class T> NetPacket MakePacket(const T& message) {
 int32_t ReadStampedSender(const Bytes& packet);
 void WriteStampedSender(Bytes& packet, int32_t actor);
 
-bool IsValidUtf8(std::string_view text);
 // 1 to 64 bytes of UTF-8 without control characters.
 bool IsValidRoomName(std::string_view name);
 // Up to kMaxNicknameBytes of UTF-8 without control characters (may be empty).
