@@ -3,6 +3,8 @@
 // 127.0.0.1 port, a tiny recording server that answers with canned replies, and stepping until a reply
 // has been handled.
 
+#include "tests/support/Sockets.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -32,6 +34,11 @@
 #include "services/backend/Server.h"
 
 namespace game::test {
+
+class TempFolder : public vocantis::test::TempFolder {
+public:
+    TempFolder() : vocantis::test::TempFolder("vocantis-account") {}
+};
 
 inline std::shared_ptr<engine::Content> MenuContent() {
     auto content = std::make_shared<engine::Content>();
@@ -67,35 +74,7 @@ inline void StepFrames(engine::World& world, int frames) {
 }
 
 // A port on 127.0.0.1 where nothing listens.
-inline int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vocantis-account-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+inline int ClosedPort() { return vocantis::test::FreeLoopbackPort(); }
 
 // The real backend, in-process, with its own quiet log.
 class Backend {

@@ -1,5 +1,7 @@
 // The vocantis program as a user runs it.
 #include <gtest/gtest.h>
+
+#include "tests/support/Sockets.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -28,18 +30,6 @@ std::string RunProgram(const std::string& args, int* status) {
     return out;
 }
 
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 } // namespace
 
 TEST(VocantisApp, HelpListsSubcommandsAndUnknownOnesFail) {
@@ -60,7 +50,7 @@ TEST(VocantisApp, PlayRunsTheEngineSmokeProgram) {
 }
 
 TEST(VocantisApp, BackendServesJoinAndPresenceMovesRoomCounts) {
-    const int httpPort = FreePort(), presencePort = FreePort();
+    const int httpPort = vocantis::test::FreeLoopbackPort(), presencePort = vocantis::test::FreeLoopbackPort();
     const auto db = std::filesystem::temp_directory_path() / ("vocantis-app-" + std::to_string(getpid()) + ".db");
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/Sockets.h"
 #include <httplib.h>
 
 #include "engine/ui/Text.h"
@@ -130,27 +132,6 @@ private:
     std::string body_, contentType_;
 };
 
-// A port that refuses connections: bound, so nobody else takes it, but not listening.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { close(fd_); }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 // A world with one avatar component whose backend is at `base`, stepped on the real clock.
 struct Reporter {
     explicit Reporter(const std::string& base) {
@@ -191,7 +172,7 @@ TEST(AvatarControls, IncreasePlayerLogsAFailedRequest) {
         EXPECT_FALSE(r.world.log.Contains("IncreasePlayer Response"));
         EXPECT_TRUE(r.world.log.Contains("404"));
     }
-    RefusingPort closed;
+    vocantis::test::RefusingPort closed;
     Reporter r(closed.base());
     r.avatar->IncreasePlayer("r1");
     ASSERT_TRUE(r.StepUntilLogged("Error: "));

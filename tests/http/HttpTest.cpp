@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Sockets.h"
+
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -79,27 +81,6 @@ private:
     bool release_ = false;
 };
 
-// A port that refuses connections: bound, so nobody else takes it, but not listening.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { close(fd_); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/login-account"; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 struct Caller : Component {
     std::optional<HttpResponse> reply;
     std::shared_ptr<int> resumed = std::make_shared<int>(0); // outlives the component
@@ -152,7 +133,7 @@ TEST_F(HttpFixture, PostsJsonAndReturnsTheReply) {
 }
 
 TEST_F(HttpFixture, FailuresCarryStatusErrorTextAndBody) {
-    RefusingPort refusing;
+    vocantis::test::RefusingPort refusing;
     struct Case {
         std::string url;
         int status;
@@ -160,7 +141,7 @@ TEST_F(HttpFixture, FailuresCarryStatusErrorTextAndBody) {
         std::string body;
     };
     const Case cases[] = {
-        {refusing.Url(), 0, "Failed to connect", ""},
+        {refusing.base() + "/login-account", 0, "Failed to connect", ""},
         {server.Url("/fail"), 500, "HTTP/1.1 500 Internal Server Error", R"({"error":"حساب غير موجود ✋"})"},
         {server.Url("/no-such-path"), 404, "404 Not Found", ""},
         {"ftp://127.0.0.1/file", 0, "ftp", ""}, // only http and https are spoken

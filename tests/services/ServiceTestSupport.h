@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "services/backend/Server.h"
 
+#include "tests/support/Sockets.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -15,22 +17,9 @@
 
 namespace services::test {
 
-class TempFolder {
+class TempFolder : public vocantis::test::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vocantis-services-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : vocantis::test::TempFolder("vocantis-services") {}
 };
 
 struct HttpReply {
