@@ -220,7 +220,7 @@ private:
     double lastRealtime_ = -1;
 };
 
-// Unity-style shortcuts used throughout the game code.
+// Shortcuts used throughout the game code.
 inline void Destroy(GameObject* object, float delay = 0) {
     if (object) object->world().Destroy(object, delay);
 }
