@@ -43,7 +43,8 @@ int RunBackend(const BackendSettings& s) {
     backendOptions.databasePath = s.database;
     backendOptions.log = &log;
     services::backend::Server backend(backendOptions);
-    if (backend.Start(s.host, s.port) < 0) return 1;
+    if (backend.Start(s.host, s.port) < 0)
+        return 1;
 
     services::presence::PresenceOptions presenceOptions;
     presenceOptions.log = &log;
@@ -51,13 +52,14 @@ int RunBackend(const BackendSettings& s) {
         rooms.MovePlayerCount(room, delta);
     };
     services::presence::PresenceServer presence(presenceOptions);
-    if (presence.Start(s.host, s.presencePort) < 0) return 1;
+    if (presence.Start(s.host, s.presencePort) < 0)
+        return 1;
 
     log.Info("Backend on http://" + s.host + ":" + std::to_string(backend.Port()) + ", presence on port " +
              std::to_string(presence.Port()) + ", database " + s.database);
     int signal = 0;
     sigwait(&stop, &signal);
-    presence.Stop();  // first: its callback moves the backend's counts
+    presence.Stop(); // first: its callback moves the backend's counts
     backend.Stop();
     return 0;
 }
@@ -73,6 +75,7 @@ Command AddBackendCommand(CLI::App& app) {
     cmd->add_option("--presence-port", settings->presencePort, "TCP port of the presence server")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    cmd->add_option("--db", settings->database, "SQLite database file, created when absent")->capture_default_str();
+    cmd->add_option("--db", settings->database, "SQLite database file, created when absent")
+        ->capture_default_str();
     return [cmd, settings]() { return cmd->parsed() ? RunBackend(*settings) : -1; };
 }

@@ -10,3 +10,4 @@ using Command = std::function<int()>;
 
 Command AddPlayCommand(CLI::App& app);
 Command AddBackendCommand(CLI::App& app);
+Command AddRelayCommand(CLI::App& app);

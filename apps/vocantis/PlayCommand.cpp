@@ -11,7 +11,8 @@ Command AddPlayCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("play", "Run the game");
     cmd->add_option("--frames", *frames, "Frames of the headless engine run")->check(CLI::PositiveNumber);
     return [cmd, frames]() {
-        if (!cmd->parsed()) return -1;
+        if (!cmd->parsed())
+            return -1;
         std::printf("The playable game is not assembled yet; running the engine smoke program instead.\n");
         return RunEngineSmoke(*frames);
     };

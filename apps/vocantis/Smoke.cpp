@@ -25,10 +25,12 @@ int RunEngineSmoke(int frames) {
     world.prefs.Open(Prefs::DefaultFile("smoke"));
     GameObject& beacon = world.CreateObject("Beacon");
     auto& b = beacon.AddComponent<Beacon>();
-    for (int i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i)
+        world.Step(1.0f / 60.0f);
     world.prefs.SetInt("SmokeRuns", world.prefs.GetInt("SmokeRuns") + 1);
     world.prefs.Save();
-    std::printf("engine smoke run: %d frames, %.2f s of game time, %d routine beats, run #%d (prefs: %s)\n", frames,
-                world.time.time, b.beats, world.prefs.GetInt("SmokeRuns"), world.prefs.file().c_str());
+    std::printf("engine smoke run: %d frames, %.2f s of game time, %d routine beats, run #%d (prefs: %s)\n",
+                frames, world.time.time, b.beats, world.prefs.GetInt("SmokeRuns"),
+                world.prefs.file().c_str());
     return 0;
 }

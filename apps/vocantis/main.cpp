@@ -6,9 +6,10 @@
 int main(int argc, char** argv) {
     CLI::App app{"Vocantis: a voice-cast team battle game"};
     app.require_subcommand(1);
-    const std::vector<Command> commands = {AddPlayCommand(app), AddBackendCommand(app)};
+    const std::vector<Command> commands = {AddPlayCommand(app), AddRelayCommand(app), AddBackendCommand(app)};
     CLI11_PARSE(app, argc, argv);
     for (const Command& run : commands)
-        if (const int code = run(); code >= 0) return code;
+        if (const int code = run(); code >= 0)
+            return code;
     return 0;
 }

@@ -1,4 +1,4 @@
-// The relay executable: starts on a free UDP port, serves a client, logs rooms opening and closing, and
+// `vocantis relay`: starts on a free UDP port, serves a client, logs rooms opening and closing, and
 // stops cleanly on SIGTERM.
 #include <fcntl.h>
 #include <poll.h>
@@ -27,7 +27,8 @@ public:
             dup2(fds[1], 2);
             close(fds[0]);
             close(fds[1]);
-            execl(RELAY_BINARY, "relay", "--port", "0", "--bind", "127.0.0.1", static_cast<char*>(nullptr));
+            execl(RELAY_BINARY, "vocantis", "relay", "--port", "0", "--bind", "127.0.0.1",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
