@@ -1,13 +1,13 @@
 // vocantis backend: the backend web service and the presence server in one process, so the presence lines
 // move the room registry's player counts.
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "Commands.h"
 #include "engine/core/Log.h"
+#include "engine/core/StopSignals.h"
 #include "services/backend/DatabasePath.h"
 #include "services/backend/RoomRegistry.h"
 #include "services/backend/Server.h"
@@ -30,12 +30,8 @@ int RunBackend(const BackendSettings& s) {
         std::fprintf(stderr, "vocantis backend: %s\n", error.c_str());
         return 1;
     }
-    // Only sigwait below sees the stop signals: block them before any server thread starts.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    engine::RaiseOpenFileLimit();
+    engine::StopSignals stop;
 
     engine::Log log;
     log.SetName("backend");
@@ -57,8 +53,7 @@ int RunBackend(const BackendSettings& s) {
 
     log.Info("Backend on http://" + s.host + ":" + std::to_string(backend.Port()) + ", presence on port " +
              std::to_string(presence.Port()) + ", database " + s.database);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    stop.Wait();
     presence.Stop(); // first: its callback moves the backend's counts
     backend.Stop();
     return 0;

@@ -1,12 +1,12 @@
 // backend: the game's backend web service (accounts and room registry) as a program of its own.
 
 #include "engine/core/Log.h"
+#include "engine/core/StopSignals.h"
 #include "services/backend/DatabasePath.h"
 #include "services/backend/Server.h"
 
 #include <CLI/CLI.hpp>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -34,12 +34,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Block the stop signals before any thread starts, so only sigwait below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    engine::StopSignals stopSignals;
 
     engine::Log log;
     services::backend::ServerOptions options;
@@ -49,8 +44,7 @@ int main(int argc, char** argv) {
     if (server.Start(host, port) < 0)
         return 1;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stopSignals.Wait();
     server.Stop();
     return 0;
 }

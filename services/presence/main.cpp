@@ -1,14 +1,13 @@
 // presence: the game's presence server as a program of its own.
 
 #include "engine/core/Log.h"
+#include "engine/core/StopSignals.h"
 #include "services/presence/PresenceServer.h"
 
 #include <CLI/CLI.hpp>
 
-#include <csignal>
 #include <string>
 
-#include <sys/resource.h>
 
 int main(int argc, char** argv) {
     CLI::App app{
@@ -22,18 +21,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
-    // Every connection is a descriptor: allow as many as the system lets this user have.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
-
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    engine::RaiseOpenFileLimit();
+    engine::StopSignals stopSignals;
 
     engine::Log log;
     services::presence::PresenceOptions options;
@@ -42,8 +31,7 @@ int main(int argc, char** argv) {
     if (server.Start(host, port) < 0)
         return 1;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stopSignals.Wait();
     server.Stop();
     return 0;
 }
