@@ -1,6 +1,8 @@
 #include "services/speech/Recognizer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -131,6 +133,7 @@ bool Recognizer::Decode() {
         const bool speech = ps_get_in_speech(decoder_) != 0;
         if (speech)
             inSpeech_ = true;
+        if (std::getenv("VS_TRACE")) TraceEval();
         if (inSpeech_ && (!speech || ps_get_n_frames(decoder_) >= kMaxUtteranceFrames)) {
             // The rest of this chunk belongs to the next utterance and is decoded on the next call.
             endedText_ = EndUtterance();
@@ -139,6 +142,24 @@ bool Recognizer::Decode() {
         }
     }
     return false;
+}
+
+void Recognizer::TraceEval() {
+    std::int32_t score = 0;
+    const char* hyp = ps_get_hyp(decoder_, &score);
+    long phraseFrames = 0, phraseCost = 0; int lastEnd = -1, pathEnd = -1;
+    if (hyp && *hyp) for (ps_seg_t* seg = ps_seg_iter(decoder_); seg != nullptr; seg = ps_seg_next(seg)) {
+        int first = 0, last = 0;
+        ps_seg_frames(seg, &first, &last);
+        pathEnd = last;
+        if (IsFiller(ps_seg_word(seg))) continue;
+        std::int32_t acoustic = 0, language = 0, backoff = 0;
+        ps_seg_prob(seg, &acoustic, &language, &backoff);
+        phraseFrames += last - first + 1;
+        phraseCost -= acoustic;
+        lastEnd = last;
+    }
+    std::fprintf(stderr, "E %d %d %s|%ld|%ld|%d|%d\n", ps_get_n_frames(decoder_), int(inSpeech_), hyp ? hyp : "", phraseFrames, phraseCost, lastEnd, pathEnd);
 }
 
 std::string Recognizer::EndUtterance() {

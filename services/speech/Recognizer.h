@@ -46,6 +46,7 @@ private:
     // Feeds model-rate samples from `pending_`; stops after the first utterance that ends.
     bool Decode();
     std::string EndUtterance();
+    void TraceEval();
     std::string Judge();
     void AddNoise(std::vector<std::int16_t>& samples, std::size_t from);
     const char* Store(const char* key, const std::string& text);
