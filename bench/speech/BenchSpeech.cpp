@@ -1,8 +1,9 @@
 // bench_speech: Google Benchmark cases for the decoding cost, then the recognition figures of the game's
 // own engine on every command phrase (three voices, two speeds) and on ordinary sentences, printed on
-// one line at the end.
+// one line at the end. Partial texts count as the game counts them: it acts on every one.
 //   bench_speech [--library PATH] [--model DIR] [benchmark flags]
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -63,8 +64,10 @@ void BM_Init(benchmark::State& state) {
 BENCHMARK(BM_Init)->Unit(benchmark::kMillisecond);
 
 struct Totals {
-    int phrases = 0, right = 0, exact = 0;
-    int sentences = 0, sentencesAsCommands = 0, worstVoiceCommands = 0;
+    int phrases = 0, right = 0, exact = 0, rightWithPartials = 0;
+    int partialFirst = 0, partialTexts = 0;
+    double partialLeadSum = 0, worstPartialLeadMs = 0;
+    int sentences = 0, sentencesAsCommands = 0, sentencesByPartial = 0, worstVoiceCommands = 0;
     double worstLatencyMs = 0, latencySum = 0;
     int latencyStreams = 0;
     double audioSeconds = 0, cpuSeconds = 0;
@@ -89,38 +92,52 @@ bool Figures() {
         totals.phrases += figures.phrases;
         totals.right += figures.right;
         totals.exact += figures.exact;
+        totals.rightWithPartials += figures.rightWithPartials;
+        if (figures.partialFirst > 0)
+            totals.worstPartialLeadMs = totals.partialFirst == 0
+                                            ? figures.worstPartialLeadMs
+                                            : std::min(totals.worstPartialLeadMs, figures.worstPartialLeadMs);
+        totals.partialFirst += figures.partialFirst;
+        totals.partialTexts += figures.partialTexts;
+        totals.partialLeadSum += figures.meanPartialLeadMs * figures.partialFirst;
         totals.worstLatencyMs = std::max(totals.worstLatencyMs, figures.worstLatencyMs);
         totals.latencySum += figures.meanLatencyMs;
         ++totals.latencyStreams;
         std::printf("  %-9s %3d wpm: %d/%d right command, %d/%d spelled as said, latency mean %.0f ms worst "
-                    "%.0f ms\n",
+                    "%.0f ms, %d told first by a partial text (mean %.0f ms earlier)\n",
                     stream.voice.name.c_str(), stream.voice.wordsPerMinute, figures.right, figures.phrases,
-                    figures.exact, figures.phrases, figures.meanLatencyMs, figures.worstLatencyMs);
+                    figures.exact, figures.phrases, figures.meanLatencyMs, figures.worstLatencyMs,
+                    figures.partialFirst, figures.meanPartialLeadMs);
         for (const auto& mistake : figures.mistakes)
             std::printf("      %s\n", mistake.c_str());
     }
     for (const auto& stream : corpus.sentences) {
-        const int commands = speechtest::CountCommands(stream, run(stream));
-        totals.sentences += int(stream.segments.size());
-        totals.sentencesAsCommands += commands;
-        totals.worstVoiceCommands = std::max(totals.worstVoiceCommands, commands);
-        std::printf("  %-9s %3d wpm: %d/%zu sentences came back as commands\n", stream.voice.name.c_str(),
-                    stream.voice.wordsPerMinute, commands, stream.segments.size());
+        const auto rejection = speechtest::CountCommands(stream, run(stream));
+        totals.sentences += rejection.sentences;
+        totals.sentencesAsCommands += rejection.asCommands;
+        totals.sentencesByPartial += rejection.byPartial;
+        totals.worstVoiceCommands = std::max(totals.worstVoiceCommands, rejection.asCommands);
+        std::printf("  %-9s %3d wpm: %d/%d sentences came back as commands (%d by a partial text)\n",
+                    stream.voice.name.c_str(), stream.voice.wordsPerMinute, rejection.asCommands,
+                    rejection.sentences, rejection.byPartial);
     }
     if (totals.phrases == 0 || totals.cpuSeconds <= 0) {
         std::printf("speech figures: the engine could not be initialised (%s, %s)\n", library.c_str(),
                     model.c_str());
         return false;
     }
-    std::printf("speech figures: accuracy %d/%d = %.1f%% right command (%.1f%% spelled as said) | rejection "
-                "%d/%d sentences as commands (worst voice "
-                "%d/%zu) | latency worst %.0f ms, mean %.0f ms after the phrase | speed %.0fx real time on "
-                "one core\n",
+    std::printf("speech figures: accuracy %d/%d = %.1f%% right command (%.1f%% spelled as said, %.1f%% with "
+                "every partial text right) | rejection %d/%d sentences as commands counting partial texts "
+                "(%d by a partial text; worst voice %d/%zu) | latency worst %.0f ms, mean %.0f ms after the "
+                "phrase | partials %d/%d phrases told first by a partial text, mean %.0f ms (least %.0f ms) "
+                "before the final text, %d partial texts | speed %.0fx real time on one core\n",
                 totals.right, totals.phrases, 100.0 * totals.right / totals.phrases,
-                100.0 * totals.exact / totals.phrases, totals.sentencesAsCommands, totals.sentences,
+                100.0 * totals.exact / totals.phrases, 100.0 * totals.rightWithPartials / totals.phrases,
+                totals.sentencesAsCommands, totals.sentences, totals.sentencesByPartial,
                 totals.worstVoiceCommands, speechtest::OrdinarySentences().size(), totals.worstLatencyMs,
-                totals.latencySum / std::max(1, totals.latencyStreams),
-                totals.audioSeconds / totals.cpuSeconds);
+                totals.latencySum / std::max(1, totals.latencyStreams), totals.partialFirst, totals.phrases,
+                totals.partialFirst ? totals.partialLeadSum / totals.partialFirst : 0.0,
+                totals.worstPartialLeadMs, totals.partialTexts, totals.audioSeconds / totals.cpuSeconds);
     return true;
 }
 

@@ -1,8 +1,7 @@
 #include "services/speech/Recognizer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -20,6 +19,9 @@ namespace {
 // Samples handed to the decoder at a time: the end of speech is looked for after each piece, so an
 // utterance ends at the same place whatever the caller's chunk size.
 constexpr std::size_t kPiece = 320;
+
+// One decoder frame of audio at the model's rate: 10 ms.
+constexpr int kFrameSamples = Resampler::kModelRate / 100;
 
 bool IsFiller(const char* word) {
     return word[0] == '<' || word[0] == '[';
@@ -129,11 +131,13 @@ bool Recognizer::Decode() {
     while (pendingStart_ < pending_.size()) {
         const std::size_t count = std::min(kPiece, pending_.size() - pendingStart_);
         ps_process_raw(decoder_, pending_.data() + pendingStart_, count, FALSE, FALSE);
+        Listen(pending_.data() + pendingStart_, count);
         pendingStart_ += count;
         const bool speech = ps_get_in_speech(decoder_) != 0;
         if (speech)
             inSpeech_ = true;
-        if (std::getenv("VS_TRACE")) TraceEval();
+        if (inSpeech_)
+            UpdatePartial();
         if (inSpeech_ && (!speech || ps_get_n_frames(decoder_) >= kMaxUtteranceFrames)) {
             // The rest of this chunk belongs to the next utterance and is decoded on the next call.
             endedText_ = EndUtterance();
@@ -144,35 +148,59 @@ bool Recognizer::Decode() {
     return false;
 }
 
-void Recognizer::TraceEval() {
-    std::int32_t score = 0;
-    const char* hyp = ps_get_hyp(decoder_, &score);
-    long phraseFrames = 0, phraseCost = 0; int lastEnd = -1, pathEnd = -1;
-    if (hyp && *hyp) for (ps_seg_t* seg = ps_seg_iter(decoder_); seg != nullptr; seg = ps_seg_next(seg)) {
-        int first = 0, last = 0;
-        ps_seg_frames(seg, &first, &last);
-        pathEnd = last;
-        if (IsFiller(ps_seg_word(seg))) continue;
-        std::int32_t acoustic = 0, language = 0, backoff = 0;
-        ps_seg_prob(seg, &acoustic, &language, &backoff);
-        phraseFrames += last - first + 1;
-        phraseCost -= acoustic;
-        lastEnd = last;
-    }
-    std::fprintf(stderr, "E %d %d %s|%ld|%ld|%d|%d\n", ps_get_n_frames(decoder_), int(inSpeech_), hyp ? hyp : "", phraseFrames, phraseCost, lastEnd, pathEnd);
-}
-
 std::string Recognizer::EndUtterance() {
     ps_end_utt(decoder_);
-    std::string text = Judge();
+    std::string text = Judge(model_->MaxFrameCost());
+    StartUtterance();
+    return text;
+}
+
+void Recognizer::StartUtterance() {
     ps_start_utt(decoder_);
     inSpeech_ = false;
-    return text;
+    loudest_ = 0.0;
+    quietFrames_ = 0;
+    partialCandidate_.clear();
+    candidateSince_ = 0;
+    partial_.clear();
+}
+
+void Recognizer::Listen(const std::int16_t* samples, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        frameEnergy_ += double(samples[i]) * double(samples[i]);
+        if (++frameFill_ < kFrameSamples)
+            continue;
+        const double decibels = 10.0 * std::log10(frameEnergy_ / kFrameSamples + 1.0);
+        loudest_ = std::max(loudest_, decibels);
+        quietFrames_ = decibels < loudest_ - model_->PartialQuietDecibels() ? quietFrames_ + 1 : 0;
+        frameEnergy_ = 0.0;
+        frameFill_ = 0;
+    }
+}
+
+// The game acts on every partial text, and until an utterance ends the engine cannot tell a command from
+// the start of a longer sentence. So a phrase is told early only when the utterance is no longer than a
+// command, the speaker has paused after it, it fits the audio so far as well as a final text must, and
+// it has stayed the same for a few frames.
+void Recognizer::UpdatePartial() {
+    const int frames = ps_get_n_frames(decoder_);
+    std::string candidate;
+    if (frames <= model_->PartialMaxFrames() && quietFrames_ >= model_->PartialPauseFrames()) {
+        candidate = Judge(model_->PartialMaxFrameCost());
+        if (!model_->IsPhrase(candidate)) // the decoder may be half-way through a phrase
+            candidate.clear();
+    }
+    if (candidate.empty() || candidate != partialCandidate_) {
+        partialCandidate_ = std::move(candidate);
+        candidateSince_ = frames;
+    }
+    const bool held = !partialCandidate_.empty() && frames - candidateSince_ >= model_->PartialStableFrames();
+    partial_ = held ? partialCandidate_ : std::string();
 }
 
 // The grammar maps any speech onto some phrase, so a phrase is only taken when it explains the utterance:
 // little of the utterance lies outside it, and its sounds fit the audio well enough.
-std::string Recognizer::Judge() {
+std::string Recognizer::Judge(double maxFrameCost) {
     std::int32_t score = 0;
     const char* hypothesis = ps_get_hyp(decoder_, &score);
     if (hypothesis == nullptr || *hypothesis == '\0')
@@ -193,7 +221,7 @@ std::string Recognizer::Judge() {
         return {};
     const long unmatched = long(ps_get_n_frames(decoder_)) - phraseFrames;
     const double costPerFrame = double(phraseCost) / double(phraseFrames);
-    if (unmatched > model_->MaxUnmatchedFrames() || costPerFrame > model_->MaxFrameCost())
+    if (unmatched > model_->MaxUnmatchedFrames() || costPerFrame > maxFrameCost)
         return {};
     return hypothesis;
 }
@@ -225,10 +253,8 @@ const char* Recognizer::Result() {
     return Store("text", text);
 }
 
-// Commands come only with final results: until an utterance ends the engine cannot tell a command from
-// the start of a longer sentence, and the game acts on every partial text it gets.
 const char* Recognizer::PartialResult() {
-    return Store("partial", "");
+    return Store("partial", partial_);
 }
 
 const char* Recognizer::FinalResult() {
@@ -249,11 +275,12 @@ const char* Recognizer::FinalResult() {
 
 void Recognizer::Reset() {
     ps_end_utt(decoder_);
-    ps_start_utt(decoder_);
+    StartUtterance();
     pending_.clear();
     pendingStart_ = 0;
     oddByte_ = false;
-    inSpeech_ = false;
+    frameEnergy_ = 0.0;
+    frameFill_ = 0;
     ended_ = false;
     endedText_.clear();
     resampler_.Reset();

@@ -166,7 +166,12 @@ bool SpeechModel::ReadConfig(const fs::path& folder, fs::path& phrases, fs::path
         !ReadNumber(config, "noiseFloor", 0, 4000, noiseFloor_, error) ||
         !ReadNumber(config, "endSilenceFrames", 5, 300, endSilenceFrames_, error) ||
         !ReadNumber(config, "maxUnmatchedFrames", 0, 100000, maxUnmatchedFrames_, error) ||
-        !ReadNumber(config, "maxFrameCost", 0.0, 1e9, maxFrameCost_, error)) {
+        !ReadNumber(config, "maxFrameCost", 0.0, 1e9, maxFrameCost_, error) ||
+        !ReadNumber(config, "partialMaxFrames", 0, 100000, partialMaxFrames_, error) ||
+        !ReadNumber(config, "partialPauseFrames", 1, 300, partialPauseFrames_, error) ||
+        !ReadNumber(config, "partialQuietDecibels", 1.0, 90.0, partialQuietDecibels_, error) ||
+        !ReadNumber(config, "partialMaxFrameCost", 0.0, 1e9, partialMaxFrameCost_, error) ||
+        !ReadNumber(config, "partialStableFrames", 0, 300, partialStableFrames_, error)) {
         error = configFile.string() + ": " + error;
         return false;
     }
@@ -192,7 +197,6 @@ bool SpeechModel::ReadPhrases(const fs::path& file, std::string& error) {
         error = "cannot read phrase list " + file.string();
         return false;
     }
-    std::set<std::string> seen;
     for (std::string line; std::getline(in, line);) {
         const std::string text = Trim(line);
         if (text.empty() || text[0] == '#')
@@ -205,7 +209,7 @@ bool SpeechModel::ReadPhrases(const fs::path& file, std::string& error) {
             }
             phrase += (phrase.empty() ? "" : " ") + word;
         }
-        if (seen.insert(phrase).second)
+        if (phraseSet_.insert(phrase).second)
             phrases_.push_back(phrase);
     }
     if (phrases_.empty()) {

@@ -124,6 +124,9 @@ TEST_F(OwnEngine, FoldersWithoutAUsableModelFail) {
         {"another engine's model", modelWith("other", R"({"engine" : "kaldi"})", "fireball\n")},
         {"no acoustic model", modelWith("noam", R"({"acousticModel" : "/nonexistent/en-us"})", "fireball\n")},
         {"bad setting", modelWith("badnum", R"({"endSilenceFrames" : "long"})", "fireball\n")},
+        {"no pause before a partial", modelWith("nopause", R"({"partialPauseFrames" : 0})", "fireball\n")},
+        {"quiet that is not a level",
+         modelWith("badquiet", R"({"partialQuietDecibels" : "loud"})", "fireball\n")},
         {"no phrases", modelWith("nophrases", good, "# nothing\n\n")},
         {"phrase with a grammar character", modelWith("badchar", good, "fire | ball\n")},
         {"word without pronunciation", modelWith("noword", good, "fireball\nzzxqvword\n")},
@@ -226,6 +229,69 @@ TEST_F(OwnEngine, ChunkSizeAndRateDoNotChangeWhatIsHeard) {
         api.recognizerFree(recognizer);
         api.modelFree(model);
     }
+}
+
+// While a phrase runs, the partial text is that phrase spelled as its final text will be, so the game
+// can act on it early; it never names another phrase or half of one, and it is empty again once the
+// utterance has ended or the recognizer is reset.
+TEST_F(OwnEngine, PartialTextsTellThePhraseBeforeItsFinalText) {
+    const speechtest::TempFolder temp;
+    const std::vector<speechtest::Phrase> phrases = {{"fireball", "fireball"},
+                                                     {"she'd", "she\u2019d"},
+                                                     {"black hole", "black hole"},
+                                                     {"faster", "faster"}};
+    const auto stream = speechtest::Speak({"en-us", 150}, phrases, temp.Path());
+    SpeechRecognizer recognizer(&log, speechtest::EngineLibrary());
+    ASSERT_TRUE(recognizer.Init(speechtest::ModelFolder().string()));
+    const auto heard = speechtest::Feed(recognizer, stream);
+
+    std::vector<std::string> finals;
+    std::vector<int> partialsBefore(phrases.size(), 0);
+    for (const auto& answer : heard) {
+        if (answer.final) {
+            finals.push_back(answer.text);
+            continue;
+        }
+        ASSERT_LT(finals.size(), phrases.size()) << "partial \"" << answer.text << "\" after the last phrase";
+        EXPECT_EQ(answer.text, phrases[finals.size()].expected);
+        ++partialsBefore[finals.size()];
+    }
+    EXPECT_EQ(finals, (std::vector<std::string>{"fireball", "she\u2019d", "black hole", "faster"}));
+    for (std::size_t i = 0; i < phrases.size(); ++i)
+        EXPECT_GE(partialsBefore[i], 1) << phrases[i].expected;
+
+    // Up to the first partial text, then a reset: the phrase is dropped with its partial text.
+    void* model = api.modelNew(speechtest::ModelFolder().string().c_str());
+    void* raw = api.recognizerNew(model, 16000.0f);
+    ASSERT_NE(raw, nullptr);
+    const std::vector<char> pcm = Pcm(stream.samples);
+    std::string partial;
+    std::size_t at = 0;
+    for (; at < pcm.size() && partial.empty(); at += 3200) {
+        ASSERT_EQ(api.accept(raw, pcm.data() + at, int(std::min<std::size_t>(3200, pcm.size() - at))), 0);
+        partial = *Kavrin::PartialResult::FromJson(api.partial(raw)).partial;
+    }
+    EXPECT_EQ(partial, "fireball");
+    api.reset(raw);
+    EXPECT_STREQ(api.partial(raw), "{\"partial\" : \"\"}");
+    EXPECT_STREQ(api.finalResult(raw), "{\"text\" : \"\"}");
+    api.recognizerFree(raw);
+    api.modelFree(model);
+}
+
+// A model folder can turn partial texts off; the final texts stay the same.
+TEST_F(OwnEngine, PartialTextsCanBeTurnedOff) {
+    const speechtest::TempFolder temp;
+    const fs::path shipped = speechtest::ModelFolder();
+    WriteFile(temp.Path() / "model/speech.json",
+              R"({"phrases" : ")" + (shipped / "phrases.txt").string() + R"(", "pronunciations" : ")" +
+                  (shipped / "pronunciations.dict").string() + R"(", "partialMaxFrames" : 0})");
+    const auto stream = speechtest::Speak({"en-us", 150}, kFew, temp.Path() / "audio");
+    SpeechRecognizer recognizer(&log, speechtest::EngineLibrary());
+    ASSERT_TRUE(recognizer.Init((temp.Path() / "model").string()));
+    const auto heard = speechtest::Feed(recognizer, stream);
+    EXPECT_EQ(FinalTexts(heard), kFewTexts);
+    EXPECT_EQ(heard.size(), kFewTexts.size()) << "only final texts";
 }
 
 // Two bindings, each with its own recognizer, decoding at the same time on two threads hear exactly

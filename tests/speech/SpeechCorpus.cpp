@@ -264,15 +264,21 @@ Figures Score(const Stream& stream, const std::vector<Heard>& heard) {
     Figures figures;
     figures.phrases = int(stream.segments.size());
     std::vector<const Heard*> first(stream.segments.size(), nullptr);
+    std::vector<std::vector<const Heard*>> partials(stream.segments.size());
     for (const auto& answer : heard) {
         const int index = SegmentAt(stream, answer.position);
-        if (answer.final && index >= 0 && first[index] == nullptr)
+        if (index < 0 || first[index] != nullptr)
+            continue;
+        if (answer.final)
             first[index] = &answer;
+        else
+            partials[index].push_back(&answer);
     }
-    double latencySum = 0.0;
+    double latencySum = 0.0, leadSum = 0.0;
     int latencyCount = 0;
     for (std::size_t i = 0; i < stream.segments.size(); ++i) {
         const Segment& segment = stream.segments[i];
+        const std::vector<int> rows = CommandRows(segment.expected);
         if (first[i] != nullptr) {
             const double latency =
                 double(first[i]->position - std::min(first[i]->position, segment.speechEnd)) * 1000.0 /
@@ -283,13 +289,36 @@ Figures Score(const Stream& stream, const std::vector<Heard>& heard) {
         }
         if (first[i] != nullptr && first[i]->text == segment.expected)
             ++figures.exact;
-        if (first[i] != nullptr && CommandRows(first[i]->text) == CommandRows(segment.expected)) {
+        const bool finalRight = first[i] != nullptr && CommandRows(first[i]->text) == rows;
+        if (finalRight) {
             ++figures.right;
         } else {
             figures.mistakes.push_back(segment.expected + " -> " + (first[i] ? first[i]->text : "(nothing)"));
         }
+        figures.partialTexts += int(partials[i].size());
+        const Heard* firstRightPartial = nullptr;
+        bool partialsRight = true;
+        for (const Heard* partial : partials[i]) {
+            if (CommandRows(partial->text) != rows) {
+                partialsRight = false;
+                figures.mistakes.push_back(segment.expected + " -> partial " + partial->text);
+            } else if (firstRightPartial == nullptr) {
+                firstRightPartial = partial;
+            }
+        }
+        if (finalRight && partialsRight)
+            ++figures.rightWithPartials;
+        if (firstRightPartial != nullptr && first[i] != nullptr) {
+            const double lead =
+                double(first[i]->position - firstRightPartial->position) * 1000.0 / stream.rate;
+            figures.worstPartialLeadMs =
+                figures.partialFirst == 0 ? lead : std::min(figures.worstPartialLeadMs, lead);
+            leadSum += lead;
+            ++figures.partialFirst;
+        }
     }
     figures.meanLatencyMs = latencyCount ? latencySum / latencyCount : 0.0;
+    figures.meanPartialLeadMs = figures.partialFirst ? leadSum / figures.partialFirst : 0.0;
     return figures;
 }
 
@@ -345,14 +374,18 @@ std::vector<int> CommandRows(const std::string& text) {
     return hit;
 }
 
-int CountCommands(const Stream& stream, const std::vector<Heard>& heard) {
-    std::vector<bool> hit(stream.segments.size(), false);
+Rejection CountCommands(const Stream& stream, const std::vector<Heard>& heard) {
+    std::vector<bool> any(stream.segments.size(), false), byPartial(stream.segments.size(), false);
     for (const auto& answer : heard) {
         const int index = SegmentAt(stream, answer.position);
-        if (index >= 0)
-            hit[index] = true;
+        if (index < 0)
+            continue;
+        any[index] = true;
+        if (!answer.final)
+            byPartial[index] = true;
     }
-    return int(std::count(hit.begin(), hit.end(), true));
+    return {int(stream.segments.size()), int(std::count(any.begin(), any.end(), true)),
+            int(std::count(byPartial.begin(), byPartial.end(), true))};
 }
 
 fs::path ModelFolder() {

@@ -90,12 +90,24 @@ struct Figures {
     int exact = 0;               // phrases whose final text is spelled as expected
     double worstLatencyMs = 0.0; // audio from the end of a phrase to its final text
     double meanLatencyMs = 0.0;
+    // The game acts on partial texts too. A partial text is right when it sets off the phrase's rows.
+    int rightWithPartials = 0;      // phrases whose final text is right and whose partial texts are all right
+    int partialFirst = 0;           // phrases whose right command came as a partial text before the final one
+    int partialTexts = 0;           // non-empty partial texts before the phrases' final texts
+    double meanPartialLeadMs = 0.0; // audio from the first right partial text to the final text
+    double worstPartialLeadMs = 0.0; // the smallest lead
     std::vector<std::string> mistakes;
 };
 // Matches each answer to the phrase being spoken or just spoken when it came.
 Figures Score(const Stream& stream, const std::vector<Heard>& heard);
-// How many of the stream's utterances got any non-empty text, partial or final.
-int CountCommands(const Stream& stream, const std::vector<Heard>& heard);
+
+struct Rejection {
+    int sentences = 0;
+    int asCommands = 0; // sentences that got any non-empty text, partial or final
+    int byPartial = 0;  // sentences that got a non-empty partial text
+};
+// Which of the stream's utterances came back as something the game would act on.
+Rejection CountCommands(const Stream& stream, const std::vector<Heard>& heard);
 
 std::filesystem::path ModelFolder();
 std::string EngineLibrary();   // path of the game's own engine in this build
