@@ -15,3 +15,4 @@
 #include "engine/media/Renderer.h"
 #include "engine/media/SkinnedMeshRenderer.h"
 #include "engine/media/TextMesh.h"
+#include "engine/media/VideoPlayer.h"

@@ -42,6 +42,7 @@ class SkinnedMeshRenderer;
 class Slider;
 class Text;
 class TextMesh;
+class VideoPlayer;
 } // namespace engine
 
 namespace game {
@@ -128,6 +129,7 @@ public:
     engine::Ref<engine::GameObject> lockg;
     engine::Ref<engine::GameObject> btns;
     engine::Ref<engine::GameObject> DefeatVG, VictoryVG;
+    engine::Ref<engine::VideoPlayer> VGPDefeat, VGPVictory;     // the titles' videos
     std::vector<engine::Ref<engine::GameObject>> cbred, cbblue; // two round-win markers each
     engine::Ref<engine::GameObject> AimRed;
     engine::Ref<engine::Text> countdowntext;

@@ -11,6 +11,7 @@
 #include "engine/media/Camera.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/TextMesh.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/TransformSync.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -128,8 +129,16 @@ void BuildHud(World& world, GameObject& root, PlayerManager& avatar, PlayerMovem
     avatar.lagtext = lag;
     avatar.lockg = Child(world, "lockg", hud, false);
     avatar.AimRed = Child(world, "AimRed", hud, false);
-    avatar.DefeatVG = Child(world, "DefeatVG", hud, false);
-    avatar.VictoryVG = Child(world, "VictoryVG", hud, false);
+    GameObject& defeat = Child(world, "DefeatVG", hud, false);
+    GameObject& victory = Child(world, "VictoryVG", hud, false);
+    avatar.DefeatVG = defeat;
+    avatar.VictoryVG = victory;
+    engine::VideoPlayer& defeatVideo = defeat.AddComponent<engine::VideoPlayer>();
+    defeatVideo.clip = "Defeat";
+    avatar.VGPDefeat = defeatVideo;
+    engine::VideoPlayer& victoryVideo = victory.AddComponent<engine::VideoPlayer>();
+    victoryVideo.clip = "Victory";
+    avatar.VGPVictory = victoryVideo;
     GameObject& circles = Child(world, "RoundWins", hud);
     avatar.cbred = {Child(world, "cbred0", circles.transform(), false),
                     Child(world, "cbred1", circles.transform(), false)};

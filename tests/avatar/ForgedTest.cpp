@@ -58,10 +58,19 @@ TEST_F(AvatarForged, ClaimsOfAnotherPlayerAreDroppedWithAWarning) {
          [](engine::NetworkView& v, int n) { v.RPC("DamageNetworkly", RpcTarget::All, n, 10); }},
         {"DeathNetworkly", 1, 0,
          [](engine::NetworkView& v, int n) { v.RPC("DeathNetworkly", RpcTarget::All, n); }},
+        {"HealNet", 1, 0, [](engine::NetworkView& v, int n) { v.RPC("HealNet", RpcTarget::All, n, 50); }},
+        {"ReceiveInfo", 1, 0,
+         [](engine::NetworkView& v, int n) { v.RPC("ReceiveInfo", RpcTarget::All, n, 1); }},
+        {"myping", 1, 0, [](engine::NetworkView& v, int n) { v.RPC("myping", RpcTarget::All, n, 999); }},
         // Bo names himself, but through Cy's avatar.
         {"DamageNetworkly", 2, 1,
          [](engine::NetworkView& v, int n) { v.RPC("DamageNetworkly", RpcTarget::All, n, 10); }},
         {"HealNet", 2, 1, [](engine::NetworkView& v, int n) { v.RPC("HealNet", RpcTarget::All, n, 50); }},
+        {"DeathNetworkly", 2, 1,
+         [](engine::NetworkView& v, int n) { v.RPC("DeathNetworkly", RpcTarget::All, n); }},
+        {"ReceiveInfo", 2, 1,
+         [](engine::NetworkView& v, int n) { v.RPC("ReceiveInfo", RpcTarget::All, n, 1); }},
+        {"myping", 2, 1, [](engine::NetworkView& v, int n) { v.RPC("myping", RpcTarget::All, n, 999); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.message) + " through the avatar of client " + std::to_string(c.through) +

@@ -5,6 +5,7 @@
 #include "engine/media/Animator.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/RawImage.h"
@@ -202,11 +203,16 @@ TEST_F(AvatarHud, DefeatAndVictoryTitlesLastSixSecondsOfGameTime) {
     struct Case {
         void (PlayerManager::*call)();
         engine::Ref<engine::GameObject> PlayerManager::*title;
+        engine::Ref<engine::VideoPlayer> PlayerManager::*video;
     };
-    for (const Case c : {Case{&PlayerManager::Defeat, &PlayerManager::DefeatVG},
-                         Case{&PlayerManager::Victory, &PlayerManager::VictoryVG}}) {
+    for (const Case c :
+         {Case{&PlayerManager::Defeat, &PlayerManager::DefeatVG, &PlayerManager::VGPDefeat},
+          Case{&PlayerManager::Victory, &PlayerManager::VictoryVG, &PlayerManager::VGPVictory}}) {
         engine::World& w = a.world(0);
         PlayerManager& ann = *a.Owned(0);
+        // Each title carries its video.
+        ASSERT_TRUE(ann.*c.video);
+        EXPECT_EQ(&(ann.*c.video)->gameObject(), (ann.*c.title).Get());
         ann.btns->SetActive(true);
         ann.lockg->SetActive(false);
         ann.playerm->SetEnabled(true);

@@ -57,6 +57,16 @@ TEST(AvatarStartup, WaitsFiveSecondsThenShowsTheOwnedCopyAndQuietsTheOthers) {
         EXPECT_NE(a.world(i).Find("CanvasTemp"), nullptr);
     }
 
+    // Bo's own copy is still waiting just before 5 s have passed since its start-up began, and done after.
+    PlayerManager& bo = *a.Owned(1);
+    ASSERT_TRUE(a.h.RunUntil([&] { return bo.IsRoutineRunning("loadingfirst"); }));
+    a.Run(kStartup - 0.1);
+    EXPECT_FALSE(Shown(bo.Canvas));
+    EXPECT_EQ(bo.maxHealth, 0);
+    a.Run(0.2);
+    EXPECT_TRUE(Shown(bo.Canvas));
+    EXPECT_EQ(bo.maxHealth, 20);
+
     a.Settle();
     for (size_t i = 0; i < 2; ++i) {
         PlayerManager& own = *a.Owned(i);
