@@ -165,6 +165,15 @@ TEST(AccountObject, AfterTheAccountObjectIsDestroyedTheNextMenuBringsAFreshOne) 
     EXPECT_EQ(fresh->coins, 0);
     EXPECT_FALSE(fresh->privateroom);
     EXPECT_EQ(fresh->skins, (std::vector<int32_t>{0, 0, 0}));
+
+    // Destroyed earlier in the same frame (it still exists until the frame ends): a new copy takes over.
+    menu.world->Destroy(&fresh->gameObject());
+    engine::GameObject& next = menu.world->CreateObject("GooglePlay");
+    engine::Ref<GooglePlayManager> taker = next.AddComponent<GooglePlayManager>();
+    EXPECT_EQ(GooglePlayManager::Instance(*menu.world), taker.Get());
+    StepFrames(*menu.world, 1);
+    ASSERT_TRUE(taker);
+    EXPECT_EQ(AccountObjects(*menu.world), std::vector<GooglePlayManager*>{taker.Get()});
 }
 
 TEST(AccountObject, TheCountersShowPointsAndCoinsEveryFrame) {
