@@ -4,25 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/physics/LogText.h"
 #include "engine/physics/PhysicsScene.h"
 
 namespace engine {
 
-namespace {
-
-std::string Text(Vector3 v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
-    return buf;
-}
-
-std::string Text(float f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", double(f));
-    return buf;
-}
-
-} // namespace
+using physics_text::Text;
 
 Physics::Physics(World& world) : world_(world), scene_(std::make_unique<PhysicsScene>(world)) {
     hook_ = world_.AddPhaseHook(Phase::Physics, [this] { scene_->Step(world_.time.fixedDeltaTime); });

@@ -1,3 +1,4 @@
+#include "engine/physics/LogText.h"
 #include "engine/physics/PhysicsScene.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
@@ -16,6 +17,8 @@
 namespace engine {
 
 namespace {
+
+using physics_text::Text;
 
 // Broadphase groups: colliders without a rigid body never meet each other (no event could come of it).
 constexpr int kGroupStatic = 1;
@@ -41,17 +44,6 @@ Quaternion FromBt(const btQuaternion& q) {
 
 bool IsFinite(Quaternion q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
-std::string Text(Vector3 v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
-    return buf;
-}
-std::string Text(float f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", double(f));
-    return buf;
 }
 
 ColliderBody* BodyOf(const btCollisionObject* object) {
