@@ -1,4 +1,3 @@
-#include "engine/physics/LogText.h"
 #include "engine/physics/PhysicsScene.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
@@ -9,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/World.h"
+#include "engine/physics/LogText.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
