@@ -75,41 +75,37 @@ void JsonFields::operator()(std::string_view key, std::string& field) {
 }
 
 // A list is taken whole or not at all: one element of the wrong type leaves the field as it was.
-void JsonFields::operator()(std::string_view key, std::vector<int>& field) {
-    if (out_) {
-        (*out_)[std::string(key)] = field;
-        return;
-    }
-    const Json* member = Member(key);
+template <class T, class ReadElement>
+void ReadList(const Json* member, std::vector<T>& field, ReadElement read) {
     if (!member || !member->is_array())
         return;
-    std::vector<int> values;
+    std::vector<T> values;
     values.reserve(member->size());
     for (const Json& element : *member) {
-        const auto value = ReadInt(element);
+        std::optional<T> value = read(element);
         if (!value)
             return;
-        values.push_back(*value);
+        values.push_back(std::move(*value));
     }
     field = std::move(values);
 }
 
-void JsonFields::operator()(std::string_view key, std::vector<std::string>& field) {
-    if (out_) {
+void JsonFields::operator()(std::string_view key, std::vector<int>& field) {
+    if (out_)
         (*out_)[std::string(key)] = field;
-        return;
-    }
-    const Json* member = Member(key);
-    if (!member || !member->is_array())
-        return;
-    std::vector<std::string> values;
-    values.reserve(member->size());
-    for (const Json& element : *member) {
-        if (!element.is_string())
-            return;
-        values.push_back(element.get<std::string>());
-    }
-    field = std::move(values);
+    else
+        ReadList(Member(key), field, ReadInt);
+}
+
+void JsonFields::operator()(std::string_view key, std::vector<std::string>& field) {
+    if (out_)
+        (*out_)[std::string(key)] = field;
+    else
+        ReadList(Member(key), field, [](const Json& e) -> std::optional<std::string> {
+            if (!e.is_string())
+                return std::nullopt;
+            return e.get<std::string>();
+        });
 }
 
 } // namespace engine
