@@ -55,10 +55,10 @@ const NamedMethod* Component::FindMethod(std::string_view name) const {
     return nullptr;
 }
 
-Component::CallResult Component::CallMethod(std::string_view name, const Args& args) {
+Component::CallResult Component::CallMethod(std::string_view name, const Args& args, const RpcInfo& info) {
     const NamedMethod* m = FindMethod(name);
     if (!m) return CallResult::NoMethod;
-    return m->call(args) ? CallResult::Called : CallResult::BadArguments;
+    return m->call(args, info) ? CallResult::Called : CallResult::BadArguments;
 }
 
 } // namespace engine

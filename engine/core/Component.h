@@ -56,9 +56,9 @@ public:
         methods_.push_back(MakeNamedMethod(std::move(name), static_cast<C*>(this), fn));
     }
     const NamedMethod* FindMethod(std::string_view name) const;
-    // Calls the bound method; false when there is none of that name or the arguments do not fit.
+    // Calls the bound method; says whether there is none of that name or the arguments do not fit.
     enum class CallResult { Called, NoMethod, BadArguments };
-    CallResult CallMethod(std::string_view name, const Args& args);
+    CallResult CallMethod(std::string_view name, const Args& args, const RpcInfo& info = {});
 
     // Lifecycle hooks.
     virtual void Awake() {}

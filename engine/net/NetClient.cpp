@@ -157,7 +157,6 @@ void NetClient::Lost(DisconnectCause cause, const std::string& reason) {
 void NetClient::ResetRoom() {
     room_ = NetRoom{};
     localActor_ = 0;
-    currentSender_ = 0;
 }
 
 void NetClient::DestroyRoomObjects() {
@@ -458,8 +457,7 @@ void NetClient::OnDestroyObjects(const WireDestroyObjects& m) {
 
 void NetClient::InvokeRpc(NetworkView& view, std::string_view method, const Args& args, int sender) {
     const Ref<NetworkView> alive(view);
-    const int saved = currentSender_;
-    currentSender_ = sender;
+    const RpcInfo info{sender};
     bool called = false, misfit = false;
     GameObject& object = view.gameObject();
     const size_t count = object.components().size();
@@ -471,7 +469,7 @@ void NetClient::InvokeRpc(NetworkView& view, std::string_view method, const Args
         Component* c = target.Get();
         if (!c)
             continue;
-        switch (c->CallMethod(method, args)) {
+        switch (c->CallMethod(method, args, info)) {
         case Component::CallResult::Called:
             called = true;
             break;
@@ -482,7 +480,6 @@ void NetClient::InvokeRpc(NetworkView& view, std::string_view method, const Args
             break;
         }
     }
-    currentSender_ = saved;
     if (called)
         return;
     if (misfit) {

@@ -4,9 +4,9 @@
 //
 // Incoming messages are dispatched in Phase::NetworkReceive, before Start and Update; outgoing ones are
 // flushed in Phase::NetworkSend. Callbacks reach every active, enabled NetBehaviour of the world (in
-// creation order). A call to All runs on the sender at once, inside the send; during the dispatch of any
-// call, currentSender() is the actor number the relay stamped on it (the local actor for a local call), so
-// a receiver can check an actor number that the caller claims.
+// creation order). A call to All runs on the sender at once, inside the send. A receiver that takes a
+// leading `const RpcInfo&` learns the actor number the relay stamped on the call (the local actor for a
+// local call), so it can check an actor number that the caller claims.
 //
 //   auto& net = world.Service<NetClient>();
 //   net.settings.hub = &hub;               // or host/port of a relay
@@ -97,8 +97,6 @@ public:
     GameObject* Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
                             uint8_t group = 0, Args data = {});
     NetworkView* FindView(int viewId) const;
-    // The stamped sender of the call being dispatched; 0 outside a dispatch.
-    int currentSender() const { return currentSender_; }
 
     bool RaiseEvent(uint8_t code, Args content, EventReceivers receivers = EventReceivers::Others,
                     bool reliable = true);
@@ -160,7 +158,6 @@ private:
     std::vector<RoomInfo> roomList_;
     std::unordered_map<int, Ref<NetworkView>> views_;
     int nextViewSerial_ = 1;
-    int currentSender_ = 0;
     bool joinFromLobby_ = false;
     std::deque<std::pair<NetPacket, NetChannel>> inbox_;
     bool holding_ = false; // dispatch waits while a scene load is pending

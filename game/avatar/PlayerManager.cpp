@@ -148,9 +148,10 @@ int32_t PlayerManager::OwnerActor() const {
     return ph ? ph->ownerActorNumber() : 0;
 }
 
-bool PlayerManager::FromOwner(std::string_view message, int32_t claimedActor) const {
+bool PlayerManager::FromOwner(const engine::RpcInfo& info, std::string_view message,
+                              int32_t claimedActor) const {
     const int32_t owner = OwnerActor();
-    const int32_t sender = net().currentSender();
+    const int32_t sender = info.sender;
     if (claimedActor == owner && claimedActor == sender)
         return true;
     log().Warning("Ignored \"" + std::string(message) + "\" on the avatar of actor " + std::to_string(owner) +
@@ -254,8 +255,8 @@ void PlayerManager::SendInfo(int32_t actorNumber, std::string nickname) {
         ph->RPC("ReceiveInfo", RpcTarget::All, OwnerActor(), health);
 }
 
-void PlayerManager::ReceiveInfo(int32_t actorNumber, int32_t ownerHealth) {
-    if (!FromOwner("ReceiveInfo", actorNumber))
+void PlayerManager::ReceiveInfo(const engine::RpcInfo& info, int32_t actorNumber, int32_t ownerHealth) {
+    if (!FromOwner(info, "ReceiveInfo", actorNumber))
         return;
     log().Info("Received Info " + Nickname);
     health = ownerHealth;
@@ -276,8 +277,8 @@ engine::Routine PlayerManager::CheckLag() {
     StartRoutine("CheckLag", &PlayerManager::CheckLag);
 }
 
-void PlayerManager::myping(int32_t actorNumber, int32_t ping) {
-    if (!FromOwner("myping", actorNumber))
+void PlayerManager::myping(const engine::RpcInfo& info, int32_t actorNumber, int32_t ping) {
+    if (!FromOwner(info, "myping", actorNumber))
         return;
     Ping = ping;
 }
@@ -345,8 +346,8 @@ void PlayerManager::Death() {
     ph->RPC("DeathNetworkly", RpcTarget::All, OwnerActor());
 }
 
-void PlayerManager::DamageNetworkly(int32_t actorNumber, int32_t damage) {
-    if (!FromOwner("DamageNetworkly", actorNumber))
+void PlayerManager::DamageNetworkly(const engine::RpcInfo& info, int32_t actorNumber, int32_t damage) {
+    if (!FromOwner(info, "DamageNetworkly", actorNumber))
         return;
     const std::vector<PlayerManager*> targets = AvatarsOf(actorNumber);
     for (PlayerManager* target : targets)
@@ -361,14 +362,14 @@ void PlayerManager::DamageNetworkly(int32_t actorNumber, int32_t damage) {
     }
 }
 
-void PlayerManager::HealNet(int32_t actorNumber, int32_t amount) {
-    if (!FromOwner("HealNet", actorNumber))
+void PlayerManager::HealNet(const engine::RpcInfo& info, int32_t actorNumber, int32_t amount) {
+    if (!FromOwner(info, "HealNet", actorNumber))
         return;
     health += amount;
 }
 
-void PlayerManager::DeathNetworkly(int32_t actorNumber) {
-    if (!FromOwner("DeathNetworkly", actorNumber))
+void PlayerManager::DeathNetworkly(const engine::RpcInfo& info, int32_t actorNumber) {
+    if (!FromOwner(info, "DeathNetworkly", actorNumber))
         return;
     for (PlayerManager* target : AvatarsOf(actorNumber)) {
         target->health = 0;

@@ -185,11 +185,11 @@ public:
 
     // ------------------------------------------------------------ room messages
     void SendInfo(int32_t actorNumber, std::string nickname);
-    void ReceiveInfo(int32_t actorNumber, int32_t ownerHealth);
-    void myping(int32_t actorNumber, int32_t ping);
-    void DamageNetworkly(int32_t actorNumber, int32_t damage);
-    void HealNet(int32_t actorNumber, int32_t amount);
-    void DeathNetworkly(int32_t actorNumber);
+    void ReceiveInfo(const engine::RpcInfo& info, int32_t actorNumber, int32_t ownerHealth);
+    void myping(const engine::RpcInfo& info, int32_t actorNumber, int32_t ping);
+    void DamageNetworkly(const engine::RpcInfo& info, int32_t actorNumber, int32_t damage);
+    void HealNet(const engine::RpcInfo& info, int32_t actorNumber, int32_t amount);
+    void DeathNetworkly(const engine::RpcInfo& info, int32_t actorNumber);
     void ShooterKill(int32_t shooterActor, int32_t deadActor);
     void RPC_SetSpawn(int32_t target, float px, float py, float pz, float rx, float ry, float rz, float rw);
     void ArenaChe();
@@ -211,7 +211,7 @@ private:
     int32_t OwnerActor() const;
     // A message that names its sender's avatar counts only when the relay stamped that player as the sender
     // and it came through that player's own avatar; anything else is a forgery and is dropped with a warning.
-    bool FromOwner(std::string_view message, int32_t claimedActor) const;
+    bool FromOwner(const engine::RpcInfo& info, std::string_view message, int32_t claimedActor) const;
     // The avatars whose view that actor owns, in the order the tag "Player" finds them.
     std::vector<PlayerManager*> AvatarsOf(int32_t actorNumber) const;
     // A death on this client: health 0, and on the owning client the respawn at this avatar's pose.

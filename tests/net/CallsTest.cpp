@@ -29,7 +29,6 @@ TEST_F(NetRoom3, ACallToAllRunsOnTheSenderInsideTheSend) {
     // Ran already, before any step, with the local actor as sender.
     ASSERT_EQ(mine.calls.size(), 1u);
     EXPECT_EQ(mine.calls[0].sender, 1);
-    EXPECT_EQ(h.net(0).currentSender(), 0); // only during the call
     h.Run(0.1);
     for (size_t i : {1u, 2u}) {
         ASSERT_EQ(BoxOn(i, id).calls.size(), 1u) << i;
@@ -104,6 +103,19 @@ TEST_F(NetRoom3, TheRelayStampsTheTrueSender) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].text, "1"); // what it claims
     EXPECT_EQ(calls[0].sender, 3); // who it is
+}
+
+TEST_F(NetRoom3, TheStampedSenderOutlivesAWaitInTheReceiver) {
+    GameObject* box = h.net(0).Instantiate("Box", {}, {});
+    const int id = box->GetComponent<NetworkView>()->viewId();
+    h.Run(0.1);
+    box->GetComponent<NetworkView>()->RPC("ClaimLater", RpcTarget::All, 1);
+    h.Run(0.2);
+    for (size_t c : {0u, 1u, 2u}) {
+        const auto& calls = BoxOn(c, id).calls;
+        ASSERT_EQ(calls.size(), 1u) << c;
+        EXPECT_EQ(calls[0].sender, 1) << c;
+    }
 }
 
 TEST_F(NetRoom3, InstantiateSetsTheViewBeforeAwakeOnEveryClient) {

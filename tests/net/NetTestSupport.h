@@ -90,21 +90,28 @@ public:
         BindMethod("Note", &RpcProbe::Note);
         BindMethod("Typed", &RpcProbe::Typed);
         BindMethod("Claim", &RpcProbe::Claim);
+        BindMethod("ClaimLater", &RpcProbe::ClaimLater);
     }
-    void Note(const std::string& text) {
+    void Note(const RpcInfo& info, const std::string& text) {
         insideCall = true;
-        calls.push_back({"Note", text, net().currentSender(), GetComponent<NetworkView>()->viewId()});
+        calls.push_back({"Note", text, info.sender, GetComponent<NetworkView>()->viewId()});
         Trace(world(), "Note " + text);
         insideCall = false;
     }
-    void Typed(int32_t i_, float f_, bool b_, const std::string& s_, Vector3 v_, Quaternion q_,
+    void Typed(const RpcInfo& info, int32_t i_, float f_, bool b_, const std::string& s_, Vector3 v_, Quaternion q_,
                const std::vector<Vector3>& path_) {
         i = i_, f = f_, b = b_, s = s_, v = v_, q = q_, path = path_;
-        calls.push_back({"Typed", s_, net().currentSender(), 0});
+        calls.push_back({"Typed", s_, info.sender, 0});
     }
     // An owner-stamped call: the claimed actor number comes first.
-    void Claim(int32_t claimed) {
-        calls.push_back({"Claim", std::to_string(claimed), net().currentSender(), 0});
+    void Claim(const RpcInfo& info, int32_t claimed) {
+        calls.push_back({"Claim", std::to_string(claimed), info.sender, 0});
+    }
+    // Checks the sender a frame after the call, as a receiver that waits for something first would.
+    void ClaimLater(const RpcInfo& info, int32_t claimed) { StartRoutine(RecordLater(info, claimed)); }
+    Routine RecordLater(RpcInfo info, int32_t claimed) {
+        co_await NextFrame();
+        calls.push_back({"ClaimLater", std::to_string(claimed), info.sender, 0});
     }
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
