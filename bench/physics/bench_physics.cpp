@@ -2,52 +2,19 @@
 // character controllers and 60 flying projectiles. Reports the time of one fixed step, of a whole frame, of
 // the controllers' moves, of a ray and of an overlap query, and the heap allocations per step once warm.
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsScene.h"
 
 using namespace engine;
-
-// ---------------------------------------------------------------- allocation counting
-
-namespace {
-std::atomic<long> gAllocations{0};
-void* CountedAlloc(size_t size, int alignment) {
-    ++gAllocations;
-    return std::aligned_alloc(size_t(alignment),
-                              (size + size_t(alignment) - 1) / size_t(alignment) * size_t(alignment));
-}
-void* CountedBulletAlloc(size_t size, int alignment) {
-    return CountedAlloc(size, alignment < 16 ? 16 : alignment);
-}
-void CountedBulletFree(void* p) {
-    std::free(p);
-}
-} // namespace
-
-void* operator new(size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -179,7 +146,7 @@ Arena& SharedArena() {
 void BM_PhysicsFixedStep(benchmark::State& state) {
     Arena& a = SharedArena();
     long steps = 0;
-    const long before = gAllocations.load();
+    const long before = bench::AllocationCount();
     for (auto _ : state) {
         state.PauseTiming();
         a.MoveCharacters();
@@ -189,19 +156,19 @@ void BM_PhysicsFixedStep(benchmark::State& state) {
         a.physics->scene().Step(kDt);
         ++steps;
     }
-    state.counters["allocs_per_step"] = double(gAllocations.load() - before) / double(steps);
+    state.counters["allocs_per_step"] = double(bench::AllocationCount() - before) / double(steps);
 }
 BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaFrame(benchmark::State& state) {
     Arena& a = SharedArena();
     long frames = 0;
-    const long before = gAllocations.load();
+    const long before = bench::AllocationCount();
     for (auto _ : state) {
         a.Frame(); // 6 controllers walking (12 moves), 60 projectiles, one fixed step with its events
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
 }
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond);
 
@@ -228,7 +195,7 @@ void BM_Raycast(benchmark::State& state) {
     }
     size_t i = 0;
     int hits = 0;
-    const long before = gAllocations.load();
+    const long before = bench::AllocationCount();
     for (auto _ : state) {
         const Ray& ray = rays[i++ & 1023];
         auto hit = a.physics->Raycast(ray.origin, ray.direction, unlimited ? Physics::kInfinity : 10.0f);
@@ -236,7 +203,7 @@ void BM_Raycast(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit_ratio"] = double(hits) / double(state.iterations());
-    state.counters["allocs_per_ray"] = double(gAllocations.load() - before) / double(state.iterations());
+    state.counters["allocs_per_ray"] = double(bench::AllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Raycast)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
 
@@ -253,7 +220,7 @@ BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustomAligned(CountedBulletAlloc, CountedBulletFree);
+    bench::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
