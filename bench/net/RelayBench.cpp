@@ -14,7 +14,7 @@
 #include "engine/net/Hub.h"
 #include "engine/net/relay/EnetLibrary.h"
 #include "engine/net/relay/EnetRelayServer.h"
-#include "engine/net/relay/WireCodec.h"
+#include "engine/net/wire/WireCodec.h"
 
 using namespace engine;
 

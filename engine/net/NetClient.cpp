@@ -8,7 +8,7 @@
 #include "engine/net/NetBehaviour.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/TransformSync.h"
-#include "engine/net/relay/WireCodec.h"
+#include "engine/net/wire/WireCodec.h"
 
 namespace engine {
 

@@ -27,7 +27,7 @@
 #include "engine/core/World.h"
 #include "engine/net/NetTransport.h"
 #include "engine/net/NetTypes.h"
-#include "engine/net/relay/WireProtocol.h"
+#include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "engine/net/relay/WireProtocol.h"
+#include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
 

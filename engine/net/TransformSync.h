@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/net/relay/WireProtocol.h"
+#include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
 

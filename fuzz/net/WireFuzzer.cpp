@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/net/relay/RelayCore.h"
-#include "engine/net/relay/WireCodec.h"
+#include "engine/net/wire/WireCodec.h"
 
 using namespace engine;
 

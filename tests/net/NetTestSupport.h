@@ -13,7 +13,7 @@
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/TransformSync.h"
-#include "engine/net/relay/WireCodec.h"
+#include "engine/net/wire/WireCodec.h"
 
 namespace nettest {
 
@@ -98,8 +98,8 @@ public:
         Trace(world(), "Note " + text);
         insideCall = false;
     }
-    void Typed(const RpcInfo& info, int32_t i_, float f_, bool b_, const std::string& s_, Vector3 v_, Quaternion q_,
-               const std::vector<Vector3>& path_) {
+    void Typed(const RpcInfo& info, int32_t i_, float f_, bool b_, const std::string& s_, Vector3 v_,
+               Quaternion q_, const std::vector<Vector3>& path_) {
         i = i_, f = f_, b = b_, s = s_, v = v_, q = q_, path = path_;
         calls.push_back({"Typed", s_, info.sender, 0});
     }

@@ -1,7 +1,7 @@
 // The wire protocol: every message survives a round trip; every malformed packet is refused, not misread.
 #include <gtest/gtest.h>
 
-#include "engine/net/relay/WireCodec.h"
+#include "engine/net/wire/WireCodec.h"
 
 using namespace engine;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/net/relay/WireCodec.h"
+#include "engine/net/wire/WireCodec.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/relay/RelayLink.h"
 #include "engine/net/relay/RelayRoom.h"
-#include "engine/net/relay/WireProtocol.h"
+#include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/net/relay/WireProtocol.h"
+#include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/net/relay/RelayLink.h"
-#include "engine/net/relay/WireProtocol.h"
+#include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
 

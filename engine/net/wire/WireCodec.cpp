@@ -1,4 +1,4 @@
-#include "engine/net/relay/WireCodec.h"
+#include "engine/net/wire/WireCodec.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/net/relay/WireProtocol.h"
-#include "engine/net/relay/WireReader.h"
-#include "engine/net/relay/WireWriter.h"
+#include "engine/net/wire/WireProtocol.h"
+#include "engine/net/wire/WireReader.h"
+#include "engine/net/wire/WireWriter.h"
 
 #include "engine/core/Utf8.h"
 

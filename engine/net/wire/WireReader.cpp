@@ -1,4 +1,4 @@
-#include "engine/net/relay/WireReader.h"
+#include "engine/net/wire/WireReader.h"
 
 #include <bit>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/relay/WireProtocol.h"
+#include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/net/relay/WireWriter.h"
+#include "engine/net/wire/WireWriter.h"
 
 #include <bit>
 
