@@ -11,12 +11,19 @@ World::World(WorldOptions options) : content_(std::move(options.content)) {
 }
 
 World::~World() {
-    // Objects first (their OnDestroy may still use services), then services, newest first.
-    for (GameObject* o : objects_)
-        if (o && !o->transform().parent()) DestroyNow(*o);
-    for (GameObject* o : objects_)
-        if (o) DestroyNow(*o);
-    while (!services_.empty()) services_.pop_back();
+    // Objects first (their OnDestroy may still use services), then services, newest first. OnDestroy may
+    // make or destroy objects, so the walks go by index to the current end.
+    {
+        ObjectWalk walk(*this);
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (GameObject* o = objects_[i]; o && !o->transform().parent())
+                DestroyNow(*o);
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (GameObject* o = objects_[i])
+                DestroyNow(*o);
+    }
+    while (!services_.empty())
+        services_.pop_back();
 }
 
 // ---------------------------------------------------------------- objects
@@ -33,7 +40,8 @@ void World::Register(Object& object) {
             pendingAwake_.push_back(c);
         } else if (c->gameObject().activeInHierarchy()) {
             Awaken(*c);
-            if (c->enabled_) Enable(*c);
+            if (c->enabled_)
+                Enable(*c);
         }
     }
 }
@@ -62,7 +70,8 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 World::BuildScope::~BuildScope() {
-    if (--world_.buildDepth_ == 0) world_.FinishBuild();
+    if (--world_.buildDepth_ == 0)
+        world_.FinishBuild();
 }
 
 void World::FinishBuild() {
@@ -70,10 +79,13 @@ void World::FinishBuild() {
     std::vector<Component*> pending;
     pending.swap(pendingAwake_);
     for (Component* c : pending) {
-        if (!c || c->destroyRequested() || c->awoken_) continue;
-        if (!c->gameObject().activeInHierarchy()) continue;  // wakes when first activated
+        if (!c || c->destroyRequested() || c->awoken_)
+            continue;
+        if (!c->gameObject().activeInHierarchy())
+            continue; // wakes when first activated
         Awaken(*c);
-        if (c->enabled_ && c->gameObject().activeInHierarchy()) Enable(*c);
+        if (c->enabled_ && c->gameObject().activeInHierarchy())
+            Enable(*c);
     }
 }
 
@@ -86,33 +98,38 @@ GameObject* World::Instantiate(std::string_view templateName, Vector3 position, 
     }
     BuildScope scope(*this);
     GameObject& root = (*build)(*this);
-    if (parent) root.transform().SetParent(parent, false);
+    if (parent)
+        root.transform().SetParent(parent, false);
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
     return &root;
 }
 
 void World::Awaken(Component& c) {
-    if (c.awoken_) return;
+    if (c.awoken_)
+        return;
     c.awoken_ = true;
     c.Awake();
 }
 
 void World::Enable(Component& c) {
-    if (c.enableCalled_) return;
+    if (c.enableCalled_)
+        return;
     c.enableCalled_ = true;
     c.OnEnable();
     QueueStart(c);
 }
 
 void World::Disable(Component& c) {
-    if (!c.enableCalled_) return;
+    if (!c.enableCalled_)
+        return;
     c.enableCalled_ = false;
     c.OnDisable();
 }
 
 void World::QueueStart(Component& c) {
-    if (c.started_ || c.startQueued_) return;
+    if (c.started_ || c.startQueued_)
+        return;
     c.startQueued_ = true;
     pendingStart_.push_back(&c);
 }
@@ -121,9 +138,10 @@ void World::RunStarts() {
     // Start may create more components; they start in the same pass.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
-        if (!c) continue;
+        if (!c)
+            continue;
         if (!c->isActiveAndEnabled()) {
-            c->startQueued_ = false;  // queued again when enabled
+            c->startQueued_ = false; // queued again when enabled
             pendingStart_[i] = nullptr;
             continue;
         }
@@ -152,13 +170,16 @@ void World::OnActivated(GameObject& object) {
     object.activeInHierarchy_ = true;
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (buildDepth_ > 0 && !c.awoken_) continue;  // the build scope wakes it
+        if (buildDepth_ > 0 && !c.awoken_)
+            continue; // the build scope wakes it
         Awaken(c);
-        if (c.enabled_ && object.activeInHierarchy_) Enable(c);
+        if (c.enabled_ && object.activeInHierarchy_)
+            Enable(c);
     }
     for (size_t i = 0; i < object.transform_->children_.size(); ++i) {
         GameObject& child = object.transform_->children_[i]->gameObject();
-        if (child.activeSelf_ && !child.activeInHierarchy_) OnActivated(child);
+        if (child.activeSelf_ && !child.activeInHierarchy_)
+            OnActivated(child);
     }
 }
 
@@ -171,56 +192,74 @@ void World::OnDeactivated(GameObject& object) {
     }
     for (size_t i = 0; i < object.transform_->children_.size(); ++i) {
         GameObject& child = object.transform_->children_[i]->gameObject();
-        if (child.activeInHierarchy_) OnDeactivated(child);
+        if (child.activeInHierarchy_)
+            OnDeactivated(child);
     }
 }
 
 void World::Destroy(GameObject* object, float delay) {
-    if (!object) return;
-    if (delay <= 0) object->destroyRequested_ = true;
+    if (!object)
+        return;
+    if (delay <= 0)
+        object->destroyRequested_ = true;
     destroys_.push_back({Ref<Object>(object), time.time + std::max(0.0f, delay)});
 }
 
 void World::Destroy(Component* component, float delay) {
-    if (!component) return;
+    if (!component)
+        return;
     if (dynamic_cast<Transform*>(component)) {
         log.Warning("Destroy: a Transform cannot be destroyed on its own");
         return;
     }
-    if (delay <= 0) component->destroyRequested_ = true;
+    if (delay <= 0)
+        component->destroyRequested_ = true;
     destroys_.push_back({Ref<Object>(component), time.time + std::max(0.0f, delay)});
 }
 
 void World::DestroyImmediate(GameObject* object) {
-    if (object) DestroyNow(*object);
+    if (!object)
+        return;
+    DestroyNow(*object);
+    // Outside the destroy phase: compact once enough is dead that the cost spreads over the destroys.
+    if (deadObjects_ * 4 > objects_.size())
+        CompactObjects();
 }
 
-void World::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().keepOnLoad_ = true; }
+void World::DontDestroyOnLoad(GameObject& object) {
+    object.transform().root().gameObject().keepOnLoad_ = true;
+}
 
 void World::Collect(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
-    for (Transform* child : object.transform_->children_) Collect(child->gameObject(), out);
+    for (Transform* child : object.transform_->children_)
+        Collect(child->gameObject(), out);
 }
 
 void World::DestroyNow(GameObject& root) {
     std::vector<GameObject*> doomed;
     Collect(root, doomed);
-    for (GameObject* o : doomed) o->destroyRequested_ = o->dying_ = true;
+    for (GameObject* o : doomed)
+        o->destroyRequested_ = o->dying_ = true;
     // Disable, then destroy, children before parents' own teardown completes.
     for (GameObject* o : doomed) {
         for (auto& c : o->components_) {
             c->destroyRequested_ = c->dying_ = true;
             c->StopAllRoutines();
-            if (o->activeInHierarchy_) Disable(*c);
+            if (o->activeInHierarchy_)
+                Disable(*c);
         }
     }
     for (GameObject* o : doomed)
         for (auto& c : o->components_)
-            if (c->awoken_) c->OnDestroy();
-    if (Transform* parent = root.transform_->parent_) std::erase(parent->children_, root.transform_);
+            if (c->awoken_)
+                c->OnDestroy();
+    if (Transform* parent = root.transform_->parent_)
+        std::erase(parent->children_, root.transform_);
     root.transform_->parent_ = nullptr;
     for (GameObject* o : doomed) {
-        for (auto& c : o->components_) Remove(c->handle_);
+        for (auto& c : o->components_)
+            Remove(c->handle_);
         Remove(o->handle_);
     }
     // Drop them from the per-frame lists before the memory goes.
@@ -229,10 +268,14 @@ void World::DestroyNow(GameObject& root) {
         std::replace_if(list->begin(), list->end(), dead, nullptr);
     listsDirty_ = true;
     for (GameObject*& slot : objects_)
-        if (slot && slot->dying_) slot = nullptr;
+        if (slot && slot->dying_) {
+            slot = nullptr;
+            ++deadObjects_;
+        }
     for (GameObject* o : doomed) {
         // Components are freed in reverse so later ones may still look at earlier ones.
-        while (!o->components_.empty()) o->components_.pop_back();
+        while (!o->components_.empty())
+            o->components_.pop_back();
         delete o;
     }
 }
@@ -240,8 +283,10 @@ void World::DestroyNow(GameObject& root) {
 void World::DestroyComponentNow(Component& c) {
     c.destroyRequested_ = c.dying_ = true;
     c.StopAllRoutines();
-    if (c.gameObject().activeInHierarchy()) Disable(c);
-    if (c.awoken_) c.OnDestroy();
+    if (c.gameObject().activeInHierarchy())
+        Disable(c);
+    if (c.awoken_)
+        c.OnDestroy();
     Remove(c.handle_);
     for (auto* list : {&updateList_, &lateList_, &fixedList_, &pendingStart_, &pendingAwake_})
         std::replace(list->begin(), list->end(), &c, static_cast<Component*>(nullptr));
@@ -251,13 +296,18 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::RunDestroys() {
-    if (destroys_.empty()) return;
+    if (destroys_.empty()) {
+        CompactObjects(); // what DestroyImmediate left
+        return;
+    }
     // Destroys due now; ones added by OnDestroy run in the same pass.
     for (size_t i = 0; i < destroys_.size(); ++i) {
-        if (destroys_[i].at > time.time + 1e-9) continue;
+        if (destroys_[i].at > time.time + 1e-9)
+            continue;
         Object* target = destroys_[i].target.Get();
         destroys_[i].target.Reset();
-        if (!target) continue;
+        if (!target)
+            continue;
         if (auto* o = dynamic_cast<GameObject*>(target)) {
             DestroyNow(*o);
         } else if (auto* c = dynamic_cast<Component*>(target)) {
@@ -265,30 +315,41 @@ void World::RunDestroys() {
         }
     }
     std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
+    CompactObjects();
+}
+
+void World::CompactObjects() {
+    if (objectWalks_ > 0 || deadObjects_ == 0)
+        return;
+    std::erase(objects_, nullptr); // stable: finds keep creation order
+    deadObjects_ = 0;
 }
 
 size_t World::objectCount() const {
-    return size_t(std::count_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o != nullptr; }));
+    return objects_.size() - deadObjects_;
 }
 
 // ---------------------------------------------------------------- finding
 
 GameObject* World::Find(std::string_view name) const {
     for (GameObject* o : objects_)
-        if (o && o->activeInHierarchy_ && o->name == name) return o;
+        if (o && o->activeInHierarchy_ && o->name == name)
+            return o;
     return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     for (GameObject* o : objects_)
-        if (o && o->activeInHierarchy_ && o->tag == tag) return o;
+        if (o && o->activeInHierarchy_ && o->tag == tag)
+            return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (GameObject* o : objects_)
-        if (o && o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
+        if (o && o->activeInHierarchy_ && o->tag == tag)
+            out.push_back(o);
     return out;
 }
 
@@ -299,7 +360,8 @@ void World::SendMessage(std::string objectName, std::string method, std::string 
 }
 
 void World::DeliverMessages() {
-    if (messages_.empty()) return;
+    if (messages_.empty())
+        return;
     std::vector<Message> batch;
     batch.swap(messages_);
     for (const Message& m : batch) {
@@ -313,11 +375,14 @@ void World::DeliverMessages() {
         for (size_t i = 0; i < target->components_.size(); ++i)
             if (target->components_[i]->CallMethod(m.method, args) == Component::CallResult::Called)
                 delivered = true;
-        if (!delivered) log.Warning("SendMessage " + m.method + " has no receiver on " + m.object);
+        if (!delivered)
+            log.Warning("SendMessage " + m.method + " has no receiver on " + m.object);
     }
 }
 
-void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void World::LoadScene(int buildIndex) {
+    pendingScene_ = buildIndex;
+}
 
 void World::PerformSceneLoad(int buildIndex) {
     const Content::SceneFn* build = content_ ? content_->Scene(buildIndex) : nullptr;
@@ -327,17 +392,21 @@ void World::PerformSceneLoad(int buildIndex) {
     }
     std::vector<GameObject*> roots;
     for (GameObject* o : objects_)
-        if (o && !o->transform_->parent_ && !o->keepOnLoad_) roots.push_back(o);
+        if (o && !o->transform_->parent_ && !o->keepOnLoad_)
+            roots.push_back(o);
     for (GameObject* o : roots) {
         Ref<GameObject> alive(o);
-        if (alive) DestroyNow(*o);
+        if (alive)
+            DestroyNow(*o);
     }
+    CompactObjects();
     sceneIndex_ = buildIndex;
     {
         BuildScope scope(*this);
         (*build)(*this);
     }
-    if (onSceneLoaded) onSceneLoaded(buildIndex);
+    if (onSceneLoaded)
+        onSceneLoaded(buildIndex);
 }
 
 // ---------------------------------------------------------------- hooks
@@ -350,14 +419,15 @@ int World::AddPhaseHook(Phase phase, std::function<void()> hook) {
 void World::RemovePhaseHook(int id) {
     for (auto& h : hooks_)
         if (h->id == id) {
-            h->id = 0;  // runs no more
+            h->id = 0; // runs no more
             hooksRemoved_ = true;
         }
     DropRemovedHooks();
 }
 
 void World::DropRemovedHooks() {
-    if (runningPhases_ > 0 || !hooksRemoved_) return;
+    if (runningPhases_ > 0 || !hooksRemoved_)
+        return;
     std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->id == 0; });
     hooksRemoved_ = false;
 }
@@ -366,7 +436,8 @@ void World::RunPhase(Phase phase) {
     ++runningPhases_;
     for (size_t i = 0; i < hooks_.size(); ++i) {
         Hook& h = *hooks_[i];
-        if (h.id != 0 && h.phase == phase) h.fn();
+        if (h.id != 0 && h.phase == phase)
+            h.fn();
     }
     --runningPhases_;
     DropRemovedHooks();
@@ -374,18 +445,19 @@ void World::RunPhase(Phase phase) {
 
 // ---------------------------------------------------------------- frame
 
-template <class Fn>
-void World::ForEachBehaviour(std::vector<Component*>& list, Fn&& fn) {
+template <class Fn> void World::ForEachBehaviour(std::vector<Component*>& list, Fn&& fn) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
+            continue;
         fn(*c);
     }
 }
 
 void World::Step(float realDt) {
-    if (!(realDt >= 0)) realDt = 0;
+    if (!(realDt >= 0))
+        realDt = 0;
     ++time.frameCount;
     time.unscaledDeltaTime = realDt;
     time.unscaledTime += realDt;
@@ -404,7 +476,8 @@ void World::Step(float realDt) {
         const float saved = time.deltaTime;
         time.deltaTime = time.fixedDeltaTime;
         ForEachBehaviour(fixedList_, [](Component& c) {
-            if (!c.noFixedUpdate_) c.FixedUpdate();
+            if (!c.noFixedUpdate_)
+                c.FixedUpdate();
         });
         RunPhase(Phase::Physics);
         time.deltaTime = saved;
@@ -413,12 +486,14 @@ void World::Step(float realDt) {
 
     RunStarts();
     ForEachBehaviour(updateList_, [](Component& c) {
-        if (!c.noUpdate_) c.Update();
+        if (!c.noUpdate_)
+            c.Update();
     });
     routines_.ResumeReady();
     RunPhase(Phase::Tweens);
     ForEachBehaviour(lateList_, [](Component& c) {
-        if (!c.noLateUpdate_) c.LateUpdate();
+        if (!c.noLateUpdate_)
+            c.LateUpdate();
     });
     RunPhase(Phase::NetworkSend);
     RunDestroys();
@@ -453,9 +528,14 @@ void World::StepRealtime() {
 }
 
 void World::Quit() {
-    for (GameObject* o : objects_)
-        if (o)
-            for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnApplicationQuit();
+    // Objects made while quitting are not told; ones destroyed at once are skipped.
+    ObjectWalk walk(*this);
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Ref<GameObject> o(objects_[i]);
+        for (size_t k = 0; o && k < o->components_.size(); ++k)
+            o->components_[k]->OnApplicationQuit();
+    }
 }
 
 } // namespace engine

@@ -37,15 +37,14 @@ public:
 };
 
 // Per-world slot for a class's single live instance (account object, referee…).
-template <class T>
-struct InstanceSlot final : WorldService {
+template <class T> struct InstanceSlot final : WorldService {
     explicit InstanceSlot(World&) {}
     Ref<T> value;
 };
 
 struct WorldOptions {
-    std::shared_ptr<const Content> content;  // may be null: no scenes, no templates
-    std::string name;                         // shown in log lines
+    std::shared_ptr<const Content> content; // may be null: no scenes, no templates
+    std::string name;                       // shown in log lines
     bool echoLog = true;
 };
 
@@ -96,19 +95,19 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    template <class T>
-    T* FindObjectOfType() const {
+    template <class T> T* FindObjectOfType() const {
         for (GameObject* o : objects_)
             if (o && o->activeInHierarchy() && !o->destroyRequested())
-                if (T* t = o->GetComponent<T>(); t) return t;
+                if (T* t = o->GetComponent<T>(); t)
+                    return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType() const {
+    template <class T> std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
         for (GameObject* o : objects_)
             if (o && o->activeInHierarchy())
-                for (T* t : o->GetComponents<T>()) out.push_back(t);
+                for (T* t : o->GetComponents<T>())
+                    out.push_back(t);
         return out;
     }
     size_t objectCount() const;
@@ -127,27 +126,24 @@ public:
     std::function<void(int)> onSceneLoaded;
 
     // Per-world services.
-    template <class T>
-    T& Service() {
+    template <class T> T& Service() {
         const std::type_index key(typeid(T));
         for (auto& [k, s] : services_)
-            if (k == key) return static_cast<T&>(*s);
+            if (k == key)
+                return static_cast<T&>(*s);
         auto made = std::make_unique<T>(*this);
         T& ref = *made;
         services_.emplace_back(key, std::move(made));
         return ref;
     }
-    template <class T>
-    T* FindService() const {
+    template <class T> T* FindService() const {
         const std::type_index key(typeid(T));
         for (auto& [k, s] : services_)
-            if (k == key) return static_cast<T*>(s.get());
+            if (k == key)
+                return static_cast<T*>(s.get());
         return nullptr;
     }
-    template <class T>
-    Ref<T>& Instance() {
-        return Service<InstanceSlot<T>>().value;
-    }
+    template <class T> Ref<T>& Instance() { return Service<InstanceSlot<T>>().value; }
 
     int AddPhaseHook(Phase phase, std::function<void()> hook);
     void RemovePhaseHook(int id);
@@ -166,8 +162,8 @@ private:
     void Disable(Component& c);
     void QueueStart(Component& c);
     void RunStarts();
-    void OnActivated(GameObject& root);    // subtree became active in hierarchy
-    void OnDeactivated(GameObject& root);  // subtree became inactive in hierarchy
+    void OnActivated(GameObject& root);   // subtree became active in hierarchy
+    void OnDeactivated(GameObject& root); // subtree became inactive in hierarchy
     void RefreshActive(GameObject& object, bool parentActive);
     void FinishBuild();
     void RunPhase(Phase phase);
@@ -176,13 +172,25 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void Collect(GameObject& object, std::vector<GameObject*>& out);
+    void CompactObjects();
     void PerformSceneLoad(int buildIndex);
     void DeliverMessages();
-    template <class Fn>
-    void ForEachBehaviour(std::vector<Component*>& list, Fn&& fn);
+    template <class Fn> void ForEachBehaviour(std::vector<Component*>& list, Fn&& fn);
 
     std::shared_ptr<const Content> content_;
-    std::vector<GameObject*> objects_;  // creation order; owned here, null once destroyed
+    // Creation order; owned here. A destroyed object leaves a null until the list is compacted (at the end
+    // of the destroy phase, after a scene's objects go, or once a quarter of it is dead).
+    std::vector<GameObject*> objects_;
+    size_t deadObjects_ = 0; // nulls in objects_
+    // Walks over objects_ that call into game code (Quit, teardown) go by index: no compaction under them.
+    int objectWalks_ = 0;
+    struct ObjectWalk {
+        explicit ObjectWalk(World& w) : world(w) { ++world.objectWalks_; }
+        ~ObjectWalk() { --world.objectWalks_; }
+        ObjectWalk(const ObjectWalk&) = delete;
+        ObjectWalk& operator=(const ObjectWalk&) = delete;
+        World& world;
+    };
     std::vector<Component*> updateList_, lateList_, fixedList_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;
@@ -222,7 +230,8 @@ private:
 
 // Shortcuts used throughout the game code.
 inline void Destroy(GameObject* object, float delay = 0) {
-    if (object) object->world().Destroy(object, delay);
+    if (object)
+        object->world().Destroy(object, delay);
 }
 
 } // namespace engine
