@@ -50,9 +50,7 @@ int RunBackend(const BackendSettings& s) {
     services::presence::PresenceServer presence(presenceOptions);
     if (presence.Start(s.host, s.presencePort) < 0)
         return 1;
-
-    log.Info("Backend on http://" + s.host + ":" + std::to_string(backend.Port()) + ", presence on port " +
-             std::to_string(presence.Port()) + ", database " + s.database);
+    // Each server has logged where it listens: no summary line to repeat them.
     stop.Wait();
     presence.Stop(); // first: its callback moves the backend's counts
     backend.Stop();
@@ -67,7 +65,8 @@ Command AddBackendCommand(CLI::App& app) {
     cmd->add_option("--port", settings->port, "HTTP port of the backend (0 picks a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    cmd->add_option("--presence-port", settings->presencePort, "TCP port of the presence server")
+    cmd->add_option(kPresencePortFlag, settings->presencePort,
+                    "TCP port of the presence server (0 picks a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     cmd->add_option("--db", settings->database, "SQLite database file, created when absent")

@@ -8,6 +8,9 @@
 // Registers the subcommand on app and returns what runs it once parsed.
 using Command = std::function<int()>;
 
+// The presence server runs inside `vocantis backend`; this option of that command sets its port.
+inline constexpr const char* kPresencePortFlag = "--presence-port";
+
 Command AddPlayCommand(CLI::App& app);
 Command AddBackendCommand(CLI::App& app);
 Command AddRelayCommand(CLI::App& app);

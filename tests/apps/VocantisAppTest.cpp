@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Sockets.h"
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -13,55 +14,151 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 const std::string kProgram = std::string(VOCANTIS_BINARY_DIR) + "/apps/vocantis/vocantis";
+constexpr int kUsageError = 2;
 
-std::string RunProgram(const std::string& args, int* status) {
-    std::string out;
+struct ProgramRun {
+    int exitCode = -1;  // -1: killed or not run
+    std::string output; // stdout and stderr together
+};
+
+ProgramRun RunProgram(const std::string& args) {
+    ProgramRun run;
     FILE* p = popen((kProgram + " " + args + " 2>&1").c_str(), "r");
+    if (!p)
+        return run;
     std::array<char, 512> buf{};
-    while (p && fgets(buf.data(), int(buf.size()), p)) out += buf.data();
-    *status = p ? pclose(p) : -1;
-    return out;
+    while (fgets(buf.data(), int(buf.size()), p))
+        run.output += buf.data();
+    const int status = pclose(p);
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
 }
 
-} // namespace
-
-TEST(VocantisApp, HelpListsSubcommandsAndUnknownOnesFail) {
-    int status = 0;
-    const std::string help = RunProgram("--help", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(help.find("play"), std::string::npos);
-    EXPECT_NE(help.find("backend"), std::string::npos);
-    RunProgram("fly", &status);
-    EXPECT_NE(status, 0);
+int CountLinesWith(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(part) != std::string::npos;
+    return count;
 }
+
+// ---------------------------------------------------------------- the command line
+
+struct CommandLineCase {
+    const char* name;
+    const char* args;
+    int exitCode;
+    std::vector<std::string> says;
+    std::vector<std::string> neverSays;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << "vocantis " << c.args;
+}
+
+// The top-level help lists the commands under this heading; a command's own help does not.
+const std::string kTopHelp = "Subcommands:";
+// Each command's one-line description, as the command list shows it.
+const std::vector<std::string> kCommandList = {"play ", "relay ", "backend "};
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const CommandLineCase kCommandLines[] = {
+    {"TopHelp", "--help", 0, Plus({kTopHelp}, kCommandList), {}},
+    {"BackendHelp",
+     "backend --help",
+     0,
+     {"vocantis backend", "--host", "--port", "--presence-port", "6565", "--db"},
+     {kTopHelp, "Run the game"}},
+    {"RelayHelp", "relay --help", 0, {"vocantis relay", "--port", "--bind"}, {kTopHelp}},
+    {"PlayHelp", "play --help", 0, {"vocantis play", "--frames"}, {kTopHelp}},
+    {"NoCommand", "", kUsageError, Plus({"name a command"}, kCommandList), {}},
+    {"UnknownCommand", "fly", kUsageError, Plus({"\"fly\" is not a command"}, kCommandList), {}},
+    {"PresenceLivesInBackend",
+     "presence",
+     kUsageError,
+     Plus({"\"presence\" is not a command", "inside \"vocantis backend\"", "--presence-port"}, kCommandList),
+     {}},
+    {"PresenceHelpSaysTheSame",
+     "presence --help",
+     kUsageError,
+     {"inside \"vocantis backend\"", "--presence-port"},
+     {kTopHelp}},
+    {"OptionBeforeCommand", "--port 8080", kUsageError, Plus({"name a command"}, kCommandList), {}},
+    {"PortOutOfRange",
+     "backend --presence-port 70000",
+     kUsageError,
+     {"--presence-port", "70000", "vocantis backend --help"},
+     {}},
+    {"UnknownOption", "relay --colour red", kUsageError, {"--colour", "vocantis relay --help"}, {}},
+};
+
+class VocantisCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(VocantisCommandLine, SaysWhatItDoesAndExitsAccordingly) {
+    const CommandLineCase& c = GetParam();
+    const ProgramRun run = RunProgram(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    for (const std::string& text : c.says)
+        EXPECT_NE(run.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
+                                                            << run.output;
+    for (const std::string& text : c.neverSays)
+        EXPECT_EQ(run.output.find(text), std::string::npos) << "unexpected \"" << text << "\" in:\n"
+                                                            << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VocantisCommandLine, ::testing::ValuesIn(kCommandLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the commands
 
 TEST(VocantisApp, PlayRunsTheEngineSmokeProgram) {
-    int status = 0;
-    const std::string out = RunProgram("play --frames 60", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(out.find("60 frames"), std::string::npos) << out;
+    const ProgramRun run = RunProgram("play --frames 60");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("60 frames"), std::string::npos) << run.output;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 TEST(VocantisApp, BackendServesJoinAndPresenceMovesRoomCounts) {
-    const int httpPort = vocantis::test::FreeLoopbackPort(), presencePort = vocantis::test::FreeLoopbackPort();
-    const auto db = std::filesystem::temp_directory_path() / ("vocantis-app-" + std::to_string(getpid()) + ".db");
+    const int httpPort = vocantis::test::FreeLoopbackPort(),
+              presencePort = vocantis::test::FreeLoopbackPort();
+    const vocantis::test::TempFolder folder("vocantis-app");
+    const std::string db = folder.File("backend.db"), logFile = folder.File("backend.log");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     // Whatever the test's outcome, the server goes with it (an orphan would hold ctest's output pipe).
     struct Reaper {
         pid_t pid;
         ~Reaper() {
-            if (kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+            if (kill(pid, SIGKILL) == 0)
+                waitpid(pid, nullptr, 0);
         }
     } reaper{child};
     if (child == 0) {
+        const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
         execl(kProgram.c_str(), kProgram.c_str(), "backend", "--port", std::to_string(httpPort).c_str(),
               "--presence-port", std::to_string(presencePort).c_str(), "--db", db.c_str(), nullptr);
         _exit(127);
@@ -93,7 +190,8 @@ TEST(VocantisApp, BackendServesJoinAndPresenceMovesRoomCounts) {
         ASSERT_TRUE(again);
         const auto j = nlohmann::json::parse(again->body);
         status = j["status"];
-        if (j["room"]["name"] == room && j["room"].value("playerCount", 0) == 1) break;
+        if (j["room"]["name"] == room && j["room"].value("playerCount", 0) == 1)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(status, "Joined");
@@ -102,5 +200,11 @@ TEST(VocantisApp, BackendServesJoinAndPresenceMovesRoomCounts) {
     int exitStatus = 0;
     waitpid(child, &exitStatus, 0);
     EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
-    std::filesystem::remove(db);
+
+    // Each server says once where it listens.
+    const std::string log = ReadFile(logFile);
+    EXPECT_EQ(CountLinesWith(log, ":" + std::to_string(httpPort)), 1) << log;
+    EXPECT_EQ(CountLinesWith(log, ":" + std::to_string(presencePort)), 1) << log;
 }
+
+} // namespace
