@@ -1,11 +1,13 @@
-// The backend and the presence server in one process: presence lines move the registry's counts. And the
-// two programs answer --help.
+// The backend and the presence server in one process: presence lines move the registry's counts. And
+// `vocantis backend`, which runs the two, describes their options.
 
 #include "PresenceTestSupport.h"
 #include "ServiceTestSupport.h"
 
 #include "services/backend/RoomRegistry.h"
 #include "services/presence/PresenceServer.h"
+
+#include <sys/wait.h>
 
 #include <cstdio>
 
@@ -80,19 +82,22 @@ std::pair<int, std::string> RunProgram(const std::string& command) {
     return {pclose(pipe), output};
 }
 
-TEST(ServicesPrograms, BothProgramsDescribeTheirOptions) {
-    for (const std::string program : {BACKEND_PROGRAM, PRESENCE_PROGRAM}) {
-        const auto [status, output] = RunProgram("'" + program + "' --help");
-        EXPECT_EQ(status, 0) << program;
-        for (const char* option : {"--host", "--port"})
-            EXPECT_NE(output.find(option), std::string::npos) << output;
+// `vocantis backend` runs both servers: its help names the options of each, with the presence port's default.
+TEST(ServicesProgram, BackendCommandDescribesBothServers) {
+    const auto [status, output] = RunProgram("'" VOCANTIS_PROGRAM "' backend --help");
+    EXPECT_EQ(status, 0) << output;
+    for (const char* option : {"--host", "--port", "--presence-port", "--db"})
+        EXPECT_NE(output.find(option), std::string::npos) << option << " missing in:\n" << output;
+    EXPECT_NE(output.find(std::to_string(presence::kDefaultPort)), std::string::npos) << output;
+}
+
+TEST(ServicesProgram, BackendCommandRefusesPortsOutOfRange) {
+    for (const std::string option : {"--port", "--presence-port"}) {
+        const auto [status, output] = RunProgram("'" VOCANTIS_PROGRAM "' backend " + option + " 70000");
+        ASSERT_TRUE(WIFEXITED(status)) << option;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << option << ": " << output;
+        EXPECT_NE(output.find(option), std::string::npos) << output;
     }
-    EXPECT_NE(RunProgram(std::string("'") + BACKEND_PROGRAM + "' --help").second.find("--db"),
-              std::string::npos);
-    EXPECT_NE(RunProgram(std::string("'") + PRESENCE_PROGRAM + "' --help").second.find("6565"),
-              std::string::npos);
-    const auto [badStatus, badOutput] = RunProgram(std::string("'") + PRESENCE_PROGRAM + "' --port 70000");
-    EXPECT_NE(badStatus, 0) << badOutput;
 }
 
 } // namespace
