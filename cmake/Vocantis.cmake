@@ -1,5 +1,6 @@
 # vocantis_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS ...])
-# One GoogleTest executable whose cases ctest runs one by one.
+# One GoogleTest executable whose cases ctest runs one by one. Give every parameterised suite a name
+# generator (ctest lists its cases by those names) and its parameter a PrintTo (for failure messages).
 function(vocantis_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -7,7 +8,9 @@ function(vocantis_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${name} PRIVATE VOCANTIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                               VOCANTIS_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+    # A parameterised case is listed by its generated name alone: the printed parameter would follow it into
+    # ctest's name otherwise, making long names that -R has to match in full.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # vocantis_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program (not run by ctest).

@@ -1,6 +1,8 @@
 // Pose sync: the owner's position, rotation and camera pitch reach the other clients, interpolated.
 #include "NetTestSupport.h"
 
+#include <ostream>
+
 using namespace nettest;
 
 namespace {
@@ -9,6 +11,11 @@ struct PoseCase {
     const char* name;
     HubOptions link;
 };
+
+void PrintTo(const PoseCase& c, std::ostream* os) {
+    *os << c.name << " (latency " << c.link.latency << " s, jitter " << c.link.jitter << " s, loss "
+        << c.link.loss * 100 << "%, seed " << c.link.seed << ")";
+}
 
 class NetPoseSync : public ::testing::TestWithParam<PoseCase> {};
 
