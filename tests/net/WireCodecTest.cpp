@@ -1,6 +1,13 @@
 // The wire protocol: every message survives a round trip; every malformed packet is refused, not misread.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
+#include <initializer_list>
+#include <limits>
+#include <set>
+#include <string_view>
+
 #include "engine/net/wire/WireCodec.h"
 
 using namespace engine;
@@ -92,6 +99,112 @@ Bytes WithLength(Bytes packet) {
     return packet;
 }
 
+// ---------------------------------------------------------------- values
+
+// Little-endian pieces of an expected encoding, written out by hand so the test pins the format rather
+// than repeating the writer.
+Bytes U32(uint32_t v) {
+    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+Bytes F32(float f) {
+    return U32(std::bit_cast<uint32_t>(f));
+}
+Bytes Text32(std::string_view s) {
+    Bytes b = U32(uint32_t(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+float FloatBits(uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
+
+// One value as it travels inside a call: its type tag, then its body. The tag numbers are part of the
+// format (old builds and the fuzz corpus speak them), so they are spelled out here.
+struct ValueCase {
+    const char* name;
+    Value value;
+    Bytes wire;
+};
+
+std::vector<ValueCase> ValueCases() {
+    const float nan = FloatBits(0x7FC00123); // quiet NaN with a payload that must survive
+    const float inf = std::numeric_limits<float>::infinity();
+    const float subnormal = FloatBits(0x00000001);
+    const std::string utf8 = "Ω ñ مرحبا 🔰";
+    return {
+        {"nothing", std::monostate{}, {0}},
+        {"int32 min", int32_t(INT32_MIN), Cat({{1}, U32(0x80000000)})},
+        {"int32 max", int32_t(INT32_MAX), Cat({{1}, U32(0x7FFFFFFF)})},
+        {"int32 -1", int32_t(-1), Cat({{1}, U32(0xFFFFFFFF)})},
+        {"float NaN payload", nan, Cat({{2}, U32(0x7FC00123)})},
+        {"float +inf", inf, Cat({{2}, U32(0x7F800000)})},
+        {"float -inf", -inf, Cat({{2}, U32(0xFF800000)})},
+        {"float -0", -0.0f, Cat({{2}, U32(0x80000000)})},
+        {"float subnormal", subnormal, Cat({{2}, U32(0x00000001)})},
+        {"bool false", false, {3, 0}},
+        {"bool true", true, {3, 1}},
+        {"string empty", std::string(), Cat({{4}, U32(0)})},
+        {"string UTF-8", utf8, Cat({{4}, Text32(utf8)})},
+        {"string with NUL", std::string("a\0b", 3), Cat({{4}, U32(3), {'a', 0, 'b'}})},
+        {"vector3 NaN and inf", Vector3{nan, -inf, 1.5f}, Cat({{5}, F32(nan), F32(-inf), F32(1.5f)})},
+        {"quaternion", Quaternion{0, 0.7071f, 0, 0.7071f},
+         Cat({{6}, F32(0), F32(0.7071f), F32(0), F32(0.7071f)})},
+        {"int32 list empty", std::vector<int32_t>{}, Cat({{7}, U32(0)})},
+        {"int32 list extremes", std::vector<int32_t>{INT32_MIN, INT32_MAX, 0},
+         Cat({{7}, U32(3), U32(0x80000000), U32(0x7FFFFFFF), U32(0)})},
+        {"float list empty", std::vector<float>{}, Cat({{8}, U32(0)})},
+        {"float list NaN inf", std::vector<float>{nan, inf, -0.0f},
+         Cat({{8}, U32(3), F32(nan), F32(inf), F32(-0.0f)})},
+        {"string list empty", std::vector<std::string>{}, Cat({{9}, U32(0)})},
+        {"string list", std::vector<std::string>{"", "TeamRed", utf8},
+         Cat({{9}, U32(3), Text32(""), Text32("TeamRed"), Text32(utf8)})},
+        {"vector3 list empty", std::vector<Vector3>{}, Cat({{10}, U32(0)})},
+        {"vector3 list", std::vector<Vector3>{{1, 2, 3}, {inf, nan, 0}},
+         Cat({{10}, U32(2), F32(1), F32(2), F32(3), F32(inf), F32(nan), F32(0)})},
+        {"quaternion list empty", std::vector<Quaternion>{}, Cat({{11}, U32(0)})},
+        {"quaternion list", std::vector<Quaternion>{{0, 0, 0, 1}},
+         Cat({{11}, U32(1), F32(0), F32(0), F32(0), F32(1)})},
+        {"bytes empty", Bytes{}, Cat({{12}, U32(0)})},
+        {"bytes", Bytes{0, 255, 7}, Cat({{12}, U32(3), {0, 255, 7}})},
+    };
+}
+
+TEST(NetWire, EveryValueTypeHasItsBytesAndRoundTripsInACall) {
+    const WireRpc bare{.sender = 2, .viewId = 1, .method = "Take"};
+    std::set<size_t> typesSeen;
+    for (const ValueCase& c : ValueCases()) {
+        SCOPED_TRACE(c.name);
+        typesSeen.insert(c.value.index());
+        WireRpc rpc = bare;
+        rpc.args = {c.value};
+        const Bytes packet = Encode(rpc);
+
+        // The call without arguments ends with its argument count; the value follows it.
+        Bytes expected = Encode(bare);
+        expected.back() = 1;
+        expected.insert(expected.end(), c.wire.begin(), c.wire.end());
+        EXPECT_EQ(packet, WithLength(expected));
+
+        WireMessage decoded;
+        const char* why = "";
+        ASSERT_TRUE(DecodeMessage(packet, decoded, &why)) << why;
+        const auto& back = std::get<WireRpc>(decoded);
+        ASSERT_EQ(back.args.size(), 1u);
+        EXPECT_EQ(back.args[0].index(), c.value.index());
+        // Bit for bit, NaN payloads and signed zeros included: the value encodes back to the same bytes.
+        EXPECT_EQ(Encode(back), packet);
+    }
+    for (size_t i = 0; i < std::variant_size_v<Value>; ++i)
+        EXPECT_TRUE(typesSeen.count(i)) << "no case for value type " << i;
+}
+
 TEST(NetWire, MalformedPacketsAreRefused) {
     const Bytes good = Encode(SampleRpc());
     struct Case {
@@ -133,8 +246,10 @@ TEST(NetWire, MalformedPacketsAreRefused) {
         WireRpc rpc = SampleRpc();
         rpc.args = {int32_t(1)};
         Bytes b = Encode(rpc);
-        b[b.size() - 5] = 99; // the value's type tag
-        cases.push_back({"unknown value type", b});
+        for (const uint8_t tag : {uint8_t(std::variant_size_v<Value>), uint8_t(99), uint8_t(255)}) {
+            b[b.size() - 5] = tag; // the value's type tag
+            cases.push_back({"unknown value type", b});
+        }
     }
     {
         WireRpc rpc = SampleRpc();

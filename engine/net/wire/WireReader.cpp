@@ -122,107 +122,28 @@ void WireReader::operator()(Args& args) {
     }
 }
 
-namespace {
-template <class T> void ReadList(WireReader& r, std::vector<T>& out, uint32_t count) {
-    out.resize(count);
-    for (T& item : out)
-        r(item);
+void WireReader::ValueBody(std::vector<std::string>& list) {
+    uint32_t n = 0;
+    list.clear();
+    if (!Count(n, 4))
+        return;
+    list.resize(n);
+    for (std::string& s : list) {
+        String32(s);
+        if (!ok_)
+            return;
+    }
 }
-} // namespace
 
 void WireReader::operator()(Value& value) {
     uint8_t tag = 0;
     (*this)(tag);
     if (!ok_)
         return;
-    uint32_t n = 0;
-    switch (tag) {
-    case 0:
-        value = std::monostate{};
-        break;
-    case 1:
-        value = int32_t(GetRaw<uint32_t>());
-        break;
-    case 2: {
-        float f = 0;
-        (*this)(f);
-        value = f;
-        break;
-    }
-    case 3: {
-        bool b = false;
-        (*this)(b);
-        value = b;
-        break;
-    }
-    case 4: {
-        std::string s;
-        String32(s);
-        value = std::move(s);
-        break;
-    }
-    case 5: {
-        Vector3 v;
-        (*this)(v);
-        value = v;
-        break;
-    }
-    case 6: {
-        Quaternion q;
-        (*this)(q);
-        value = q;
-        break;
-    }
-    case 7: {
-        std::vector<int32_t> list;
-        (*this)(list);
-        value = std::move(list);
-        break;
-    }
-    case 8: {
-        std::vector<float> list;
-        if (Count(n, 4))
-            ReadList(*this, list, n);
-        value = std::move(list);
-        break;
-    }
-    case 9: {
-        std::vector<std::string> list;
-        if (Count(n, 4)) {
-            list.resize(n);
-            for (std::string& s : list) {
-                String32(s);
-                if (!ok_)
-                    break;
-            }
-        }
-        value = std::move(list);
-        break;
-    }
-    case 10: {
-        std::vector<Vector3> list;
-        if (Count(n, 12))
-            ReadList(*this, list, n);
-        value = std::move(list);
-        break;
-    }
-    case 11: {
-        std::vector<Quaternion> list;
-        if (Count(n, 16))
-            ReadList(*this, list, n);
-        value = std::move(list);
-        break;
-    }
-    case 12: {
-        Bytes bytes;
-        (*this)(bytes);
-        value = std::move(bytes);
-        break;
-    }
-    default:
-        Fail("unknown value type");
-        break;
-    }
+    const int index = ValueIndexOfWireTag(tag);
+    if (index < 0)
+        return Fail("unknown value type");
+    ReadValueAt(size_t(index), value, std::make_index_sequence<kWireValueTypeCount>{});
 }
 
 } // namespace engine

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/net/wire/WireProtocol.h"
+#include "engine/net/wire/WireValueTags.h"
 
 namespace engine {
 
@@ -67,6 +69,36 @@ private:
     bool Need(size_t n);
     bool Count(uint32_t& count, size_t minElementBytes);
     void String32(std::string& s);
+    template <class T> void FixedSizeList(std::vector<T>& list, size_t elementBytes) {
+        uint32_t n = 0;
+        list.clear();
+        if (!Count(n, elementBytes))
+            return;
+        list.resize(n);
+        for (T& item : list)
+            (*this)(item);
+    }
+
+    // What follows a value's tag, one overload per type of Value (see WireValueTags.h).
+    void ValueBody(std::monostate&) {}
+    void ValueBody(int32_t& v) { (*this)(v); }
+    void ValueBody(float& v) { (*this)(v); }
+    void ValueBody(bool& v) { (*this)(v); }
+    void ValueBody(std::string& s) { String32(s); }
+    void ValueBody(Vector3& v) { (*this)(v); }
+    void ValueBody(Quaternion& v) { (*this)(v); }
+    void ValueBody(std::vector<int32_t>& list) { (*this)(list); }
+    void ValueBody(std::vector<float>& list) { FixedSizeList(list, 4); }
+    void ValueBody(std::vector<std::string>& list);
+    void ValueBody(std::vector<Vector3>& list) { FixedSizeList(list, 12); }
+    void ValueBody(std::vector<Quaternion>& list) { FixedSizeList(list, 16); }
+    void ValueBody(Bytes& bytes) { (*this)(bytes); }
+    // A type without its own overload is a compile error, not a silent conversion.
+    template <class T> void ValueBody(T&) = delete;
+    // Makes the alternative with that index and reads its body in place.
+    template <size_t... I> void ReadValueAt(size_t index, Value& value, std::index_sequence<I...>) {
+        ((index == I && (ValueBody(value.emplace<I>()), true)) || ...);
+    }
 
     const uint8_t* p_;
     const uint8_t* end_;

@@ -48,28 +48,15 @@ void WireWriter::operator()(const Args& args) {
         (*this)(v);
 }
 
+void WireWriter::ValueBody(const std::vector<std::string>& list) {
+    PutRaw(uint32_t(list.size()));
+    for (const std::string& s : list)
+        PutString32(s);
+}
+
 void WireWriter::operator()(const Value& value) {
-    (*this)(uint8_t(value.index()));
-    std::visit(
-        [this]<class T>(const T& v) {
-            if constexpr (std::is_same_v<T, std::monostate>) {
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                PutString32(v);
-            } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
-                PutRaw(uint32_t(v.size()));
-                for (const std::string& s : v)
-                    PutString32(s);
-            } else if constexpr (std::is_same_v<T, std::vector<float>> ||
-                                 std::is_same_v<T, std::vector<Vector3>> ||
-                                 std::is_same_v<T, std::vector<Quaternion>>) {
-                PutRaw(uint32_t(v.size()));
-                for (const auto& item : v)
-                    (*this)(item);
-            } else {
-                (*this)(v); // int32, float, bool, Vector3, Quaternion, int32[], bytes
-            }
-        },
-        value);
+    (*this)(uint8_t(WireValueTagOf(value)));
+    std::visit([this](const auto& v) { ValueBody(v); }, value);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/net/wire/WireProtocol.h"
+#include "engine/net/wire/WireValueTags.h"
 
 namespace engine {
 
@@ -44,6 +45,28 @@ private:
     }
     void PutString16(const std::string& s);
     void PutString32(const std::string& s);
+    template <class T> void FixedSizeList(const std::vector<T>& list) {
+        PutRaw(uint32_t(list.size()));
+        for (const T& item : list)
+            (*this)(item);
+    }
+
+    // What follows a value's tag, one overload per type of Value (see WireValueTags.h).
+    void ValueBody(std::monostate) {}
+    void ValueBody(int32_t v) { (*this)(v); }
+    void ValueBody(float v) { (*this)(v); }
+    void ValueBody(bool v) { (*this)(v); }
+    void ValueBody(const std::string& s) { PutString32(s); }
+    void ValueBody(const Vector3& v) { (*this)(v); }
+    void ValueBody(const Quaternion& v) { (*this)(v); }
+    void ValueBody(const std::vector<int32_t>& list) { (*this)(list); }
+    void ValueBody(const std::vector<float>& list) { FixedSizeList(list); }
+    void ValueBody(const std::vector<std::string>& list);
+    void ValueBody(const std::vector<Vector3>& list) { FixedSizeList(list); }
+    void ValueBody(const std::vector<Quaternion>& list) { FixedSizeList(list); }
+    void ValueBody(const Bytes& bytes) { (*this)(bytes); }
+    // A type without its own overload is a compile error, not a silent conversion.
+    template <class T> void ValueBody(const T&) = delete;
 
     Bytes& out_;
 };
