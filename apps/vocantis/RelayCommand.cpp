@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Commands.h"
-#include "engine/net/NetTypes.h"
 #include "engine/net/relay/EnetRelayServer.h"
 
 namespace {
@@ -15,16 +14,11 @@ void OnStopSignal(int) {
     gStopRelay = true;
 }
 
-struct RelaySettings {
-    int port = engine::kDefaultRelayPort;
-    std::string bind = "0.0.0.0";
-};
-
-int RunRelay(const RelaySettings& s) {
+int RunRelay(const engine::RelayListen& listen) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     engine::EnetRelayServer server;
-    if (!server.Start(uint16_t(s.port), s.bind))
+    if (!server.Start(listen))
         return 1;
     server.Run(gStopRelay);
     server.core().log.Info("stopped");
@@ -33,11 +27,11 @@ int RunRelay(const RelaySettings& s) {
 } // namespace
 
 Command AddRelayCommand(CLI::App& app) {
-    auto settings = std::make_shared<RelaySettings>();
+    auto settings = std::make_shared<engine::RelayListen>();
     auto* cmd = app.add_subcommand("relay", "Run the realtime relay on UDP");
     cmd->add_option("--port", settings->port, "UDP port to listen on (0: any free port)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    cmd->add_option("--bind", settings->bind, "Address to listen on")->capture_default_str();
+    cmd->add_option("--bind", settings->bindAddress, "Address to listen on")->capture_default_str();
     return [cmd, settings]() { return cmd->parsed() ? RunRelay(*settings) : -1; };
 }

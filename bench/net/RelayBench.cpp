@@ -273,7 +273,7 @@ void BM_EnetRelayLatency(benchmark::State& state) {
         {
             EnetRelayServer server;
             server.core().log.SetEcho(false);
-            if (!server.Start(0, "127.0.0.1")) {
+            if (!server.Start({.port = 0, .bindAddress = "127.0.0.1"})) {
                 state.SkipWithError("relay did not start");
                 break;
             }

@@ -12,8 +12,6 @@ namespace engine {
 
 class Hub;
 
-inline constexpr uint16_t kDefaultRelayPort = 7350;
-
 // Who runs a remote procedure call. All and AllBuffered run on the sender at once, inside the send;
 // AllBuffered is also replayed to players who enter later. MasterClient runs on the master (at once when
 // the sender is the master).

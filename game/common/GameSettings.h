@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/net/NetTypes.h"
 
 namespace game {
 
@@ -16,8 +17,8 @@ struct GameSettings final : engine::WorldService {
     std::string presenceHost = "127.0.0.1";
     int presencePort = 6565;
     std::string relayHost = "127.0.0.1";
-    int relayPort = 5055;
-    std::string speechLibrary;  // empty: the game's own speech engine
+    int relayPort = engine::kDefaultRelayPort;
+    std::string speechLibrary; // empty: the game's own speech engine
     int microphoneIndex = 0;
 };
 

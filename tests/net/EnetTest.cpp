@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         server.core().log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
         server.core().log.StartCapture();
-        ASSERT_TRUE(server.Start(0, "127.0.0.1"));
+        ASSERT_TRUE(server.Start({.port = 0, .bindAddress = "127.0.0.1"}));
         ASSERT_NE(server.port(), 0);
         thread = std::thread([this] { server.Run(stop); });
     }
@@ -155,7 +155,7 @@ TEST(NetEnetUnreachable, AMissingRelayIsReportedOncePlainly) {
     {
         EnetRelayServer probe;
         probe.core().log.SetEcho(false);
-        ASSERT_TRUE(probe.Start(0, "127.0.0.1"));
+        ASSERT_TRUE(probe.Start({.port = 0, .bindAddress = "127.0.0.1"}));
         port = probe.port();
     }
     World w({.name = "lonely", .echoLog = false});

@@ -32,7 +32,7 @@ double EnetRelayServer::Now() const {
     return SteadySeconds() - startTime_;
 }
 
-bool EnetRelayServer::Start(uint16_t port, const std::string& bindAddress) {
+bool EnetRelayServer::Start(const RelayListen& listen) {
     if (host_)
         return true;
     if (!enetReady_)
@@ -42,19 +42,19 @@ bool EnetRelayServer::Start(uint16_t port, const std::string& bindAddress) {
         return false;
     }
     ENetAddress address{};
-    if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
-        core_.log.Error("bad bind address " + bindAddress);
+    if (enet_address_set_host_ip(&address, listen.bindAddress.c_str()) != 0) {
+        core_.log.Error("bad bind address " + listen.bindAddress);
         return false;
     }
-    address.port = port;
+    address.port = listen.port;
     host_ = enet_host_create(&address, kMaxPeers, kNetChannelCount, 0, 0);
     if (!host_) {
-        core_.log.Error("cannot bind UDP port " + std::to_string(port) + " on " + bindAddress);
+        core_.log.Error("cannot bind UDP port " + std::to_string(listen.port) + " on " + listen.bindAddress);
         return false;
     }
     ENetAddress bound{};
-    port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : port;
-    core_.log.Info("listening on UDP " + bindAddress + ":" + std::to_string(port_));
+    port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : listen.port;
+    core_.log.Info("listening on UDP " + listen.bindAddress + ":" + std::to_string(port_));
     return true;
 }
 

@@ -14,6 +14,12 @@ struct _ENetPeer;
 
 namespace engine {
 
+// Where the relay listens. The defaults are what `vocantis relay` uses when given no flags.
+struct RelayListen {
+    uint16_t port = kDefaultRelayPort; // 0: any free port
+    std::string bindAddress = "0.0.0.0";
+};
+
 class EnetRelayServer final : public RelayLink {
 public:
     explicit EnetRelayServer(RelayOptions options = {});
@@ -21,8 +27,8 @@ public:
     EnetRelayServer(const EnetRelayServer&) = delete;
     EnetRelayServer& operator=(const EnetRelayServer&) = delete;
 
-    // Binds UDP on the address and port (port 0: a free port). False, with a log line, on failure.
-    bool Start(uint16_t port, const std::string& bindAddress = "0.0.0.0");
+    // Binds UDP on the address and port. False, with a log line, on failure.
+    bool Start(const RelayListen& listen = {});
     uint16_t port() const { return port_; }
     bool running() const { return host_ != nullptr; }
 

@@ -17,6 +17,9 @@
 namespace engine {
 
 inline constexpr uint8_t kWireVersion = 1;
+// The relay's UDP port unless an operator picks another: `vocantis relay`, the client's settings and the
+// game's settings all start from it.
+inline constexpr uint16_t kDefaultRelayPort = 5055;
 inline constexpr size_t kWireHeaderBytes = 6;
 inline constexpr size_t kWireSenderOffset = kWireHeaderBytes; // stamped messages: sender actor comes first
 inline constexpr size_t kMaxMessageBytes = 64 * 1024;
