@@ -1,6 +1,7 @@
 #include "game/account/GooglePlayManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/World.h"
 #include "engine/http/HttpResponse.h"
@@ -10,7 +11,7 @@
 #include "game/account/LoginRequest.h"
 #include "game/account/RegisterRequest.h"
 #include "game/account/SaveQueue.h"
-#include "game/account/WithoutPassword.h"
+#include "game/account/WithoutSecrets.h"
 #include "game/common/GameSettings.h"
 #include "game/common/Names.h"
 #include "game/lobby/Multiplayer.h"
@@ -65,6 +66,13 @@ void Clear(const engine::Ref<engine::InputField>& input) {
         input->SetText("");
 }
 
+// Coins and points move by amounts that come from replies and room messages: a result past the int range
+// stops at its limit instead of wrapping.
+int32_t Saturated(int64_t value) {
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // Shows the "error" text of a failure reply; a reply that is not an ErrorWrapper leaves the label as it was.
 void ShowError(const engine::Ref<engine::Text>& label, const std::string& replyText) {
     if (engine::JsonResult<ErrorWrapper> reply = engine::FromJson<ErrorWrapper>(replyText))
@@ -97,7 +105,12 @@ void GooglePlayManager::Update() {
 }
 
 void GooglePlayManager::WriteMenuLabels() {
+    // In the arena the labels fail every frame: the two lines are logged when the failure begins, and again
+    // only once the labels have been written whole and then fail anew.
     auto fail = [this](const std::string& message) {
+        if (labelsFailing_)
+            return;
+        labelsFailing_ = true;
         log().Info(message);
         log().Info("Error cuz the google play service is offline");
     };
@@ -110,6 +123,7 @@ void GooglePlayManager::WriteMenuLabels() {
             return fail(std::string("The menu label ") + step.name + " does not exist");
         label->text = std::to_string(this->*step.value);
     }
+    labelsFailing_ = false;
 }
 
 // ---------------------------------------------------------------- wallet and inventory
@@ -121,28 +135,28 @@ bool GooglePlayManager::SignInGateOpen() const {
 void GooglePlayManager::AddCoins(int amount) {
     if (!SignInGateOpen())
         return;
-    coins += amount;
+    coins = Saturated(int64_t(coins) + amount);
     SaveGame();
 }
 
 void GooglePlayManager::RemoveCoins(int amount) {
     if (!SignInGateOpen())
         return;
-    coins -= amount;
+    coins = Saturated(int64_t(coins) - amount);
     SaveGame();
 }
 
 void GooglePlayManager::AddPoints(int amount) {
     if (!SignInGateOpen())
         return;
-    points += amount;
+    points = Saturated(int64_t(points) + amount);
     SaveGame();
 }
 
 void GooglePlayManager::RemovePoints(int amount) {
     if (!SignInGateOpen())
         return;
-    points -= amount;
+    points = Saturated(int64_t(points) - amount);
     SaveGame();
 }
 
@@ -219,12 +233,12 @@ engine::Routine GooglePlayManager::RegisterAccount(std::string email, std::strin
     const engine::HttpResponse reply = co_await BackendWebService::PostTo(
         world(), baseUrl + std::string(kRegisterPath), engine::ToJson(request));
     if (!reply.success) {
-        log().Error("Register Failed: " + reply.error + " | " + WithoutPassword(reply.body));
+        log().Error("Register Failed: " + reply.error + " | " + WithoutSecrets(reply.body));
         SetSignedIn(false);
         ShowError(RegisterError, reply.body);
         co_return;
     }
-    log().Info("Register Success: " + WithoutPassword(reply.body));
+    log().Info("Register Success: " + WithoutSecrets(reply.body));
     engine::JsonResult<PlayerData> account = engine::FromJson<PlayerData>(reply.body);
     if (!account) {
         log().Error("Register: the reply is not an account record (" + account.error + ")");
@@ -243,12 +257,12 @@ engine::Routine GooglePlayManager::LoginAccount(std::string email, std::string p
     const engine::HttpResponse reply = co_await BackendWebService::PostTo(
         world(), baseUrl + std::string(kLoginPath), engine::ToJson(request));
     if (!reply.success) {
-        log().Error("Login Failed: " + reply.error + " | " + WithoutPassword(reply.body));
+        log().Error("Login Failed: " + reply.error + " | " + WithoutSecrets(reply.body));
         SetSignedIn(false);
         ShowError(LoginError, reply.body);
         co_return;
     }
-    log().Info("Login Success: " + WithoutPassword(reply.body));
+    log().Info("Login Success: " + WithoutSecrets(reply.body));
     engine::JsonResult<PlayerData> account = engine::FromJson<PlayerData>(reply.body);
     if (!account) {
         log().Error("Login: the reply is not an account record (" + account.error + ")");
@@ -275,7 +289,7 @@ engine::Routine GooglePlayManager::LoadGame(int /*idPlayerv*/) {
         SetSignedIn(false);
         co_return;
     }
-    log().Info("LoadGame Success: " + WithoutPassword(reply.body));
+    log().Info("LoadGame Success: " + WithoutSecrets(reply.body));
     if (reply.body.find(kAccountNotFound) != std::string::npos) {
         SetSignedIn(false);
         co_return;

@@ -62,7 +62,8 @@ public:
     void Awake() override;
     void Update() override;
 
-    // Wallet and inventory; each passes the sign-in gate, then saves the whole record.
+    // Wallet and inventory; each passes the sign-in gate, then saves the whole record. Coins and points stop
+    // at the int limits.
     void AddCoins(int amount);
     void RemoveCoins(int amount); // no floor: callers test the balance first
     void AddPoints(int amount);
@@ -104,7 +105,8 @@ private:
     void StoreSignIn();
     void WriteMenuLabels();
 
-    bool laterCopy_ = false; // woke while another account object lived: destroys itself, does nothing
+    bool laterCopy_ = false;     // woke while another account object lived: destroys itself, does nothing
+    bool labelsFailing_ = false; // the last frame's menu labels failed (and the failure was logged)
 };
 
 } // namespace game

@@ -4,7 +4,7 @@
 
 #include "engine/http/Http.h"
 #include "game/account/BackendWebService.h"
-#include "game/account/WithoutPassword.h"
+#include "game/account/WithoutSecrets.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ void SaveQueue::Poll() {
         return;
     const engine::HttpResponse& reply = request_->response();
     if (reply.success)
-        world_.log.Info("SaveGame Success: " + WithoutPassword(reply.body));
+        world_.log.Info("SaveGame Success: " + WithoutSecrets(reply.body));
     else
         world_.log.Error("SaveGame Error: " + reply.error);
     request_.reset();

@@ -7,7 +7,7 @@
 // therefore always ends with the latest record. The queue belongs to the world, not to the account object,
 // so a save already handed over still goes out when the account object is destroyed.
 //
-// Logs "SaveGame Success: " and the reply (without its password), or the error "SaveGame Error: " and the
+// Logs "SaveGame Success: " and the reply (without its secrets), or the error "SaveGame Error: " and the
 // request's error text. No save is retried.
 
 #include <cstdint>

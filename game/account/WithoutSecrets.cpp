@@ -1,4 +1,4 @@
-#include "game/account/WithoutPassword.h"
+#include "game/account/WithoutSecrets.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kSecretKeys = {"PasswordPlayer", "password"};
+constexpr std::array<std::string_view, 3> kSecretKeys = {"PasswordPlayer", "password", "sessionToken"};
 
 // Removes the secret members from every object in the tree; true if any was removed.
 bool RemoveSecrets(nlohmann::ordered_json& value) {
@@ -36,14 +36,17 @@ size_t FindIgnoringCase(std::string_view text, std::string_view word) {
 
 } // namespace
 
-std::string WithoutPassword(std::string_view replyText) {
+std::string WithoutSecrets(std::string_view replyText) {
     nlohmann::ordered_json value = nlohmann::ordered_json::parse(replyText, nullptr, false);
     if (!value.is_discarded()) {
         if (!RemoveSecrets(value))
             return std::string(replyText);
         return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    const size_t at = FindIgnoringCase(replyText, "password");
+    // "password" also finds "PasswordPlayer".
+    size_t at = std::string_view::npos;
+    for (std::string_view word : {std::string_view("password"), std::string_view("sessionToken")})
+        at = std::min(at, FindIgnoringCase(replyText, word));
     if (at == std::string_view::npos)
         return std::string(replyText);
     return std::string(replyText.substr(0, at)) + "[rest left out]";

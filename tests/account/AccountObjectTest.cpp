@@ -209,26 +209,51 @@ TEST(AccountObject, AMissingCounterSkipsTheRestOfThatFrameAndLogsTwoLines) {
     EXPECT_NE(lines[0].text.find("countsui"), std::string::npos) << lines[0].text;
     EXPECT_EQ(lines[1].text, kOffline);
 
-    // The next frame starts again from the first label.
+    // The next frame starts again from the first label; the failure goes on, so it is not logged again.
     menu.account->points = 6;
     StepFrames(*menu.world, 1);
     EXPECT_EQ(lobby.pointsui->text, "6");
-    EXPECT_EQ(menu.world->log.Count(kOffline), 2);
+    EXPECT_EQ(lobby.countsuian->text, "0");
+    EXPECT_EQ(menu.world->log.Captured().size(), 2u);
 }
 
-TEST(AccountObject, AfterTheArenaReplacedTheMenuEveryFrameLogsTheLabelFailure) {
+// Six clients in the arena step about 3000 frames a minute each: the failure is logged when it begins, and
+// again only once the labels have been written whole and then fail anew.
+TEST(AccountObject, ALabelFailureIsLoggedWhenItBeginsAndAgainOnlyAfterItCameBack) {
     Menu menu("http://127.0.0.1:1");
-    menu.world->LoadScene(Scenes::Arena);
-    StepFrames(*menu.world, 1); // the arena is built at the end of this frame
+    Multiplayer& lobby = *menu.lobby;
     menu.world->log.ClearCapture();
-    StepFrames(*menu.world, 3);
+    auto logged = [&](std::string_view cause) {
+        return std::pair(menu.world->log.Count(cause), menu.world->log.Count(kOffline));
+    };
+    auto newLabel = [&] {
+        lobby.pointsset = menu.world->CreateObject("pointsset").AddComponent<engine::Text>();
+    };
 
-    const std::vector<engine::LogLine> lines = menu.world->log.Captured();
-    ASSERT_EQ(lines.size(), 6u);
-    for (size_t frame = 0; frame < 3; ++frame) {
-        EXPECT_NE(lines[2 * frame].text.find("mp"), std::string::npos) << lines[2 * frame].text;
-        EXPECT_EQ(lines[2 * frame + 1].text, kOffline);
-    }
+    // The menu with all its labels: nothing logged.
+    StepFrames(*menu.world, 50);
+    EXPECT_EQ(menu.world->log.Count(kOffline), 0);
+
+    // A label goes: logged once however many frames it stays gone.
+    menu.world->DestroyImmediate(&lobby.pointsset->gameObject());
+    StepFrames(*menu.world, 500);
+    EXPECT_EQ(logged("pointsset"), std::pair(1, 1));
+
+    // It comes back for a frame, then goes again: logged a second time.
+    newLabel();
+    StepFrames(*menu.world, 1);
+    EXPECT_EQ(lobby.pointsset->text, "0");
+    menu.world->DestroyImmediate(&lobby.pointsset->gameObject());
+    StepFrames(*menu.world, 500);
+    EXPECT_EQ(logged("pointsset"), std::pair(2, 2));
+
+    // The arena replaces the menu: the lobby component is gone for good, one more pair of lines.
+    newLabel();
+    StepFrames(*menu.world, 1);
+    menu.world->LoadScene(Scenes::Arena);
+    StepFrames(*menu.world, 3000);
+    EXPECT_EQ(logged("(mp)"), std::pair(1, 3));
+    EXPECT_EQ(menu.world->log.Count("does not exist"), 3);
     // The record is untouched by the failure.
     EXPECT_EQ(menu.account->coins, 0);
 }

@@ -1,5 +1,5 @@
 // The one request shape of the backend web service, the room objects of the registry paths, the account
-// records' JSON form, and the password filter applied to every logged reply.
+// records' JSON form, and the filter of secrets applied to every logged reply.
 
 #include "AccountTestSupport.h"
 
@@ -9,7 +9,7 @@
 #include "game/account/ErrorWrapper.h"
 #include "game/account/LoginRequest.h"
 #include "game/account/RegisterRequest.h"
-#include "game/account/WithoutPassword.h"
+#include "game/account/WithoutSecrets.h"
 
 namespace game::test {
 namespace {
@@ -84,7 +84,7 @@ TEST(AccountRecords, TravelAsObjectsKeyedByTheFieldNamesInOrder) {
     EXPECT_EQ(engine::FromJson<AccountWrapper>(wrapped)->status, "ok");
 }
 
-TEST(AccountWithoutPassword, LeavesOutThePasswordValueOfEveryLoggedReply) {
+TEST(AccountWithoutSecrets, LeavesOutThePasswordAndTokenValuesOfEveryLoggedReply) {
     struct Case {
         const char* reply;
         const char* logged;
@@ -101,9 +101,12 @@ TEST(AccountWithoutPassword, LeavesOutThePasswordValueOfEveryLoggedReply) {
         {"Account not found", "Account not found"},
         {R"({"idPlayer":1,"PasswordPlayer":"s3cret")", R"({"idPlayer":1,"[rest left out])"},
         {"bad password: s3cret", "bad [rest left out]"},
+        {R"({"idPlayer":1,"coins":2,"sessionToken":"s3cret"})", R"({"idPlayer":1,"coins":2})"},
+        {R"({"idPlayer":1,"sessionToken":"s3cret")", R"({"idPlayer":1,"[rest left out])"},
+        {"token SESSIONTOKEN=s3cret, password=s3cret", "token [rest left out]"},
     };
     for (const Case& c : cases) {
-        const std::string logged = WithoutPassword(c.reply);
+        const std::string logged = WithoutSecrets(c.reply);
         EXPECT_EQ(logged, c.logged) << c.reply;
         EXPECT_EQ(logged.find("s3cret"), std::string::npos) << c.reply;
     }

@@ -3,6 +3,8 @@
 
 #include "AccountTestSupport.h"
 
+#include <limits>
+
 namespace game::test {
 namespace {
 
@@ -153,6 +155,45 @@ TEST_F(AccountWallet, OpenGateAppliesEachChangeAndSavesTheWholeRecordOnce) {
         EXPECT_EQ(body["ownedItems"], json(c.owned));
         EXPECT_EQ(body["equipItems"], json(c.equipped));
         EXPECT_EQ(body["skins"], json({0, 0, 0}));
+    }
+}
+
+// Amounts come from replies and room messages, so a sum may leave the int range: it stops at the limit.
+TEST_F(AccountWallet, CoinsAndPointsStopAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    constexpr int kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* what;
+        Operation operation;
+        int coins, points; // before
+        int coinsAfter, pointsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"AddCoins past the top", [](GooglePlayManager& a) { a.AddCoins(kMax); }, 10, 0, kMax, 0},
+        {"AddCoins to the top exactly", [](GooglePlayManager& a) { a.AddCoins(kMax - 10); }, 10, 0, kMax, 0},
+        {"AddCoins of the lowest int", [](GooglePlayManager& a) { a.AddCoins(kMin); }, -1, 0, kMin, 0},
+        {"RemoveCoins past the bottom", [](GooglePlayManager& a) { a.RemoveCoins(kMax); }, -10, 0, kMin, 0},
+        {"RemoveCoins of the lowest int", [](GooglePlayManager& a) { a.RemoveCoins(kMin); }, 0, 0, kMax, 0},
+        {"AddPoints past the top", [](GooglePlayManager& a) { a.AddPoints(kMax); }, 0, kMax, 0, kMax},
+        {"AddPoints of the lowest int", [](GooglePlayManager& a) { a.AddPoints(kMin); }, 0, -5, 0, kMin},
+        {"RemovePoints past the bottom", [](GooglePlayManager& a) { a.RemovePoints(kMax); }, 0, -2, 0, kMin},
+        {"RemovePoints of the lowest int", [](GooglePlayManager& a) { a.RemovePoints(kMin); }, 0, 1, 0, kMax},
+        {"RemoveCoins within range", [](GooglePlayManager& a) { a.RemoveCoins(kMax); }, kMax, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu menu(stub.Url());
+        menu.SignIn();
+        GooglePlayManager& account = *menu.account;
+        account.coins = c.coins;
+        account.points = c.points;
+        c.operation(account);
+        EXPECT_EQ(account.coins, c.coinsAfter);
+        EXPECT_EQ(account.points, c.pointsAfter);
+        ASSERT_TRUE(menu.SettleSaves());
+        const json body = LastSave();
+        EXPECT_EQ(body["coins"], c.coinsAfter);
+        EXPECT_EQ(body["points"], c.pointsAfter);
     }
 }
 
