@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/http/HttpResponse.h"
 #include "engine/json/Json.h"
+#include "game/account/AccountRecord.h"
 #include "game/account/BackendWebService.h"
 #include "game/account/ErrorWrapper.h"
 #include "game/account/LoginRequest.h"
@@ -239,7 +240,7 @@ engine::Routine GooglePlayManager::RegisterAccount(std::string email, std::strin
         co_return;
     }
     log().Info("Register Success: " + WithoutSecrets(reply.body));
-    engine::JsonResult<PlayerData> account = engine::FromJson<PlayerData>(reply.body);
+    engine::JsonResult<PlayerData> account = ReadAccountRecord(reply.body);
     if (!account) {
         log().Error("Register: the reply is not an account record (" + account.error + ")");
         co_return;
@@ -263,7 +264,7 @@ engine::Routine GooglePlayManager::LoginAccount(std::string email, std::string p
         co_return;
     }
     log().Info("Login Success: " + WithoutSecrets(reply.body));
-    engine::JsonResult<PlayerData> account = engine::FromJson<PlayerData>(reply.body);
+    engine::JsonResult<PlayerData> account = ReadAccountRecord(reply.body);
     if (!account) {
         log().Error("Login: the reply is not an account record (" + account.error + ")");
         co_return;
@@ -290,12 +291,14 @@ engine::Routine GooglePlayManager::LoadGame(int /*idPlayerv*/) {
         co_return;
     }
     log().Info("LoadGame Success: " + WithoutSecrets(reply.body));
-    if (reply.body.find(kAccountNotFound) != std::string::npos) {
-        SetSignedIn(false);
-        co_return;
-    }
-    engine::JsonResult<PlayerData> account = engine::FromJson<PlayerData>(reply.body);
+    engine::JsonResult<PlayerData> account = ReadAccountRecord(reply.body);
     if (!account) {
+        // Only a reply that is no record can say the account is gone: a record may hold the words anywhere
+        // (a user named "Account not found").
+        if (reply.body.find(kAccountNotFound) != std::string::npos) {
+            SetSignedIn(false);
+            co_return;
+        }
         log().Error("LoadGame: the reply is not an account record (" + account.error + ")");
         co_return;
     }

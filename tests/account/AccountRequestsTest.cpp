@@ -197,6 +197,29 @@ TEST_F(AccountRequests, LoadOfAnUnknownAccountLeavesTheRecordAndSignsOut) {
     EXPECT_EQ(menu.world->prefs.GetString(PrefKeys::LogIn), "C");
 }
 
+TEST_F(AccountRequests, AnAccountNamedAccountNotFoundLoads) {
+    const json registered = backend.Post("/register-account", {{"EmailPlayer", "odd@example.com"},
+                                                               {"Role", "Player"},
+                                                               {"Username", "Account not found"},
+                                                               {"PasswordPlayer", kPassword}});
+    const int id = registered.value("idPlayer", 0);
+    backend.Post("/save-game", {{"idPlayer", id},
+                                {"coins", 7},
+                                {"points", 0},
+                                {"ownedItems", {"Account not found"}},
+                                {"equipItems", json::array()},
+                                {"skins", {0, 0, 0}}});
+    menu.SignIn();
+    menu.world->prefs.SetInt(PrefKeys::IdPlayer, id);
+    menu.lobby->signedin = false;
+    ASSERT_TRUE(menu.Run(menu.account->LoadGame(0)));
+    EXPECT_TRUE(menu.world->log.Contains("Loaded Player: odd@example.com"));
+    EXPECT_EQ(menu.account->Username, "Account not found");
+    EXPECT_EQ(menu.account->coins, 7);
+    EXPECT_TRUE(menu.lobby->signedin);
+    EXPECT_EQ(menu.lobby->playerngoogle, "Account not found");
+}
+
 TEST_F(AccountRequests, SavesGoOneAtATimeAndTheBackendEndsWithTheLastRecord) {
     RegisterThroughWindow("ana@example.com", "Ana", kPassword);
     GooglePlayManager& account = *menu.account;
@@ -316,6 +339,68 @@ TEST_F(AccountOddReplies, ASuccessReplyThatIsNotJsonLeavesTheRecordUnchanged) {
     EXPECT_FALSE(menu.lobby->signedin);
     EXPECT_FALSE(menu.world->prefs.HasKey(PrefKeys::LogIn));
     EXPECT_FALSE(menu.world->prefs.HasKey(PrefKeys::IdPlayer));
+}
+
+// A success reply is an account record only when it has every member of PlayerData with its type. Copying
+// anything less would put the values at construction into the record, and the next save would store them
+// over the real account.
+TEST_F(AccountOddReplies, ASuccessReplyThatIsNotAWholeRecordChangesNothing) {
+    const std::string whole = R"({"idPlayer":5,"Username":"Ravi","EmailPlayer":"r@x","Role":"Player",)"
+                              R"("PasswordPlayer":"","coins":9,"points":0,"ownedItems":[],"equipItems":[],)"
+                              R"("skins":[0,0,0]})";
+    auto withMember = [&](const std::string& key, json value) {
+        json record = json::parse(whole);
+        record[key] = std::move(value);
+        return record.dump();
+    };
+    auto withoutMember = [&](const std::string& key) {
+        json record = json::parse(whole);
+        record.erase(key);
+        return record.dump();
+    };
+    const std::vector<std::string> replies = {
+        "{}",
+        R"({"status":"ok"})",
+        R"({"idPlayer":"3","coins":"21"})",
+        R"({"idPlayer":5})",
+        withoutMember("skins"),
+        withoutMember("PasswordPlayer"),
+        withMember("coins", 9.5),
+        withMember("points", 4294967296LL),
+        withMember("Username", nullptr),
+        withMember("ownedItems", {"Spell%Faster", 3}),
+        withMember("skins", {"0"}),
+        withMember("equipItems", "BlackHole"),
+    };
+    GooglePlayManager& account = *menu.account;
+    menu.SignIn();
+    for (const std::string& reply : replies) {
+        SCOPED_TRACE(reply);
+        for (const char* path : {"/login-account", "/register-account", "/load-game"})
+            stub.Answer(path, {200, reply});
+        menu.world->log.ClearCapture();
+        menu.lobby->signedin = true;
+        account.LoginW->SetActive(true);
+        account.RegisterW->SetActive(true);
+        ASSERT_TRUE(menu.Run(account.LoginAccount("a@b.c", kPassword)));
+        ASSERT_TRUE(menu.Run(account.RegisterAccount("a@b.c", "A", "Player", kPassword)));
+        ASSERT_TRUE(menu.Run(account.LoadGame(0)));
+        ExpectRecordUnchanged();
+        EXPECT_EQ(menu.world->log.Count("not an account record"), 3);
+        EXPECT_TRUE(menu.lobby->signedin);
+        EXPECT_TRUE(account.LoginW->activeSelf());
+        EXPECT_TRUE(account.RegisterW->activeSelf());
+        EXPECT_FALSE(menu.world->prefs.HasKey(PrefKeys::IdPlayer));
+    }
+    // The next wallet change saves the record that was held all along.
+    stub.Answer("/save-game", {200, "{}"});
+    account.AddCoins(1);
+    ASSERT_TRUE(menu.SettleSaves());
+    const json save = json::parse(stub.Requests().back().body);
+    EXPECT_EQ(save["idPlayer"], 3);
+    EXPECT_EQ(save["coins"], 22);
+    EXPECT_EQ(save["ownedItems"], json({"Spell%Faster"}));
+    EXPECT_EQ(save["skins"], json({1, 2, 0}));
 }
 
 TEST_F(AccountOddReplies, AFailureReplyThatIsNotAnErrorWrapperKeepsTheLabel) {

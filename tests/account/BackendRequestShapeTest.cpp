@@ -1,9 +1,11 @@
 // The one request shape of the backend web service, the room objects of the registry paths, the account
-// records' JSON form, and the filter of secrets applied to every logged reply.
+// records' JSON form and what counts as one in a reply, and the filter of secrets applied to every logged
+// reply.
 
 #include "AccountTestSupport.h"
 
 #include "engine/json/Json.h"
+#include "game/account/AccountRecord.h"
 #include "game/account/AccountWrapper.h"
 #include "game/account/BackendWebService.h"
 #include "game/account/ErrorWrapper.h"
@@ -82,6 +84,60 @@ TEST(AccountRecords, TravelAsObjectsKeyedByTheFieldNamesInOrder) {
     const std::string wrapped = engine::ToJson(AccountWrapper{record, "ok"});
     EXPECT_EQ(engine::FromJson<AccountWrapper>(wrapped)->account, record);
     EXPECT_EQ(engine::FromJson<AccountWrapper>(wrapped)->status, "ok");
+}
+
+TEST(AccountRecords, AReplyIsAnAccountRecordOnlyWithEveryMemberInItsType) {
+    const PlayerData expected(4, "Eli", "e@x", "Player", "", -20, 7, {"Spell%Faster"}, {"Faster"}, {1, 0, 2});
+    const nlohmann::ordered_json whole = engine::ToJsonValue(expected);
+    auto with = [&](const char* key, nlohmann::ordered_json value) {
+        nlohmann::ordered_json record = whole;
+        record[key] = std::move(value);
+        return record.dump();
+    };
+    auto without = [&](const char* key) {
+        nlohmann::ordered_json record = whole;
+        record.erase(key);
+        return record.dump();
+    };
+    struct Case {
+        std::string reply;
+        const char* error; // empty: the reply is the record above
+    };
+    const std::vector<Case> cases = {
+        {whole.dump(), ""},
+        {with("sessionToken", "abc"), ""}, // members the record does not know are ignored
+        {with("idPlayer", 4u), ""},
+        {R"({"skins":[1,0,2],"idPlayer":4,"Username":"Eli","EmailPlayer":"e@x","Role":"Player",)"
+         R"("PasswordPlayer":"","coins":-20,"points":7,"ownedItems":["Spell%Faster"],"equipItems":["Faster"]})",
+         ""}, // in another order
+        {"{}", "the member idPlayer is missing"},
+        {R"({"status":"ok"})", "the member idPlayer is missing"},
+        {without("PasswordPlayer"), "the member PasswordPlayer is missing"},
+        {without("skins"), "the member skins is missing"},
+        {with("idPlayer", "4"), "the member idPlayer is not of its type"},
+        {with("idPlayer", 4.0), "the member idPlayer is not of its type"},
+        {with("coins", 2147483648LL), "the member coins is not of its type"},
+        {with("points", -2147483649LL), "the member points is not of its type"},
+        {with("Role", nullptr), "the member Role is not of its type"},
+        {with("Username", false), "the member Username is not of its type"},
+        {with("ownedItems", "Spell%Faster"), "the member ownedItems is not of its type"},
+        {with("equipItems", {"Faster", 1}), "the member equipItems is not of its type"},
+        {with("skins", {1, 0, 2.5}), "the member skins is not of its type"},
+        {with("skins", {1, 0, "2"}), "the member skins is not of its type"},
+        {"[1,2]", "not a JSON object"},
+        {"Account not found", "not JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const engine::JsonResult<PlayerData> read = ReadAccountRecord(c.reply);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(read) << read.error;
+            EXPECT_EQ(*read, expected);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
+        }
+    }
 }
 
 TEST(AccountWithoutSecrets, LeavesOutThePasswordAndTokenValuesOfEveryLoggedReply) {
