@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -17,11 +18,24 @@ struct Handle {
 
 class Object;
 
+// Reaching through a Ref that reads empty is a programmer error. Debug builds stop there, naming the
+// type; release builds check nothing.
+#ifdef NDEBUG
+inline constexpr bool kCheckedRefs = false;
+#else
+inline constexpr bool kCheckedRefs = true;
+#endif
+
+// Writes "Ref<type>: target destroyed" (or "Ref<type>: empty" for a handle that never had a target) to
+// stderr and aborts.
+[[noreturn]] void RefTargetMissing(const std::type_info& type, bool hadTarget);
+
 // The table that resolves handles; a slot's generation moves on when its object is destroyed.
 class ObjectTable {
 public:
     Object* Resolve(Handle h) const {
-        if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+        if (h.index == 0 || h.index >= slots_.size())
+            return nullptr;
         const Slot& s = slots_[h.index];
         return s.generation == h.generation ? s.object : nullptr;
     }
@@ -54,45 +68,39 @@ public:
 
 private:
     friend class World;
-    template <class T>
-    friend class Ref;
+    template <class T> friend class Ref;
     World* world_ = nullptr;
     const ObjectTable* table_ = nullptr;
     Handle handle_;
     bool destroyRequested_ = false;
-    bool dying_ = false;  // being torn down right now
+    bool dying_ = false; // being torn down right now
 };
 
 // A weak, checked handle: reads as empty once its target is destroyed.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Assign(target); }
     Ref(T& target) { Assign(&target); }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) {
-        Assign(other.Get());
-    }
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) { Assign(other.Get()); }
 
     T* Get() const {
-        if (!table_) return nullptr;
+        if (!table_)
+            return nullptr;
         return static_cast<T*>(table_->Resolve(handle_));
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Checked in debug builds: the target must be there.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
     // Downcast: empty if the target is not a U.
-    template <class U>
-    Ref<U> As() const {
-        return Ref<U>(dynamic_cast<U*>(Get()));
-    }
+    template <class U> Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
 
     void Reset() {
         table_ = nullptr;
@@ -100,8 +108,17 @@ public:
     }
 
 private:
+    T* Checked() const {
+        T* target = Get();
+        if constexpr (kCheckedRefs) {
+            if (!target)
+                RefTargetMissing(typeid(T), table_ != nullptr);
+        }
+        return target;
+    }
     void Assign(T* target) {
-        if (!target) return;
+        if (!target)
+            return;
         const Object* o = target;
         table_ = o->table_;
         handle_ = o->handle_;
