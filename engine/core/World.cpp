@@ -5,7 +5,9 @@
 
 namespace engine {
 
-World::World(WorldOptions options) : content_(std::move(options.content)) {
+World::World(WorldOptions options)
+    : random(options.randomSeed ? *options.randomSeed : Random::ClockSeed(uint64_t(uintptr_t(this)))),
+      content_(std::move(options.content)) {
     log.SetName(options.name);
     log.SetEcho(options.echoLog);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -21,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -46,6 +48,8 @@ struct WorldOptions {
     std::shared_ptr<const Content> content; // may be null: no scenes, no templates
     std::string name;                       // shown in log lines
     bool echoLog = true;
+    // Seed of world.random: tests and replays fix it; unset, a game run takes one from the clock.
+    std::optional<uint64_t> randomSeed;
 };
 
 class World : public ObjectTable {
@@ -59,6 +63,8 @@ public:
     Log log;
     Prefs prefs{log};
     Input input;
+    // Every random choice of the game draws from here, never from a source of its own.
+    Random random;
 
     // One frame of dt seconds of (simulated) real time.
     void Step(float realDt);
