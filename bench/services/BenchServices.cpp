@@ -43,10 +43,16 @@ struct TempDatabase {
     std::filesystem::path folder;
 };
 
-// A whole record as the game saves it: a few owned and equipped spells and the skin slots.
-std::string SaveBody(int id, int round) {
+// An account the bench saves to: its id and the session token that register handed out.
+struct BenchAccount {
+    int id = 0;
+    std::string token;
+};
+
+// A whole record as the game saves it: a few owned and equipped spells and the skin slots, then the session.
+std::string SaveBody(const BenchAccount& account, int round) {
     nlohmann::ordered_json body = {
-        {"idPlayer", id},
+        {"idPlayer", account.id},
         {"Username", "Bench"},
         {"EmailPlayer", "bench@example.com"},
         {"Role", "Player"},
@@ -55,7 +61,8 @@ std::string SaveBody(int id, int round) {
         {"points", round * 100},
         {"ownedItems", {"Spell%BlackHole", "Spell%FlameBall", "Spell%Faster", "Skin2"}},
         {"equipItems", {"BlackHole", "FlameBall"}},
-        {"skins", {1, 0, 2}}};
+        {"skins", {1, 0, 2}},
+        {"sessionToken", account.token}};
     return body.dump();
 }
 
@@ -76,7 +83,7 @@ struct SaveLoadResult {
 // `clients` keep-alive connections each post saves of their own account. With ratePerSecond 0 each client
 // sends its next save as soon as the last one is answered; otherwise the saves are spread to that total rate
 // and latency counts from the moment a save was due, so a stall is not hidden by the saves it delays.
-SaveLoadResult RunSaves(int port, const std::vector<int>& ids, double ratePerSecond) {
+SaveLoadResult RunSaves(int port, const std::vector<BenchAccount>& ids, double ratePerSecond) {
     const int clients = int(ids.size());
     std::vector<SaveLoadResult> perClient(static_cast<size_t>(clients));
     const auto start = Clock::now() + 50ms;
@@ -138,7 +145,7 @@ void BM_SaveGame(benchmark::State& state) {
     if (port <= 0)
         return state.SkipWithError("the backend did not start");
 
-    std::vector<int> ids;
+    std::vector<BenchAccount> ids;
     httplib::Client setup("127.0.0.1", port);
     for (int c = 0; c < clients; ++c) {
         const nlohmann::json body = {{"EmailPlayer", "bench" + std::to_string(c) + "@example.com"},
@@ -148,7 +155,8 @@ void BM_SaveGame(benchmark::State& state) {
         const httplib::Result reply = setup.Post("/register-account", body.dump(), "application/json");
         if (!reply || reply->status != 200)
             return state.SkipWithError("registering failed");
-        ids.push_back(nlohmann::json::parse(reply->body)["idPlayer"]);
+        const nlohmann::json registered = nlohmann::json::parse(reply->body);
+        ids.push_back({registered["idPlayer"], registered["sessionToken"]});
     }
 
     SaveLoadResult result;

@@ -12,6 +12,7 @@
 #include "game/account/LoginRequest.h"
 #include "game/account/RegisterRequest.h"
 #include "game/account/SaveQueue.h"
+#include "game/account/SessionToken.h"
 #include "game/account/WithoutSecrets.h"
 #include "game/common/GameSettings.h"
 #include "game/common/Names.h"
@@ -220,9 +221,19 @@ void GooglePlayManager::MarkSignedIn() {
     SetSignedIn(true);
 }
 
-void GooglePlayManager::StoreSignIn() {
-    world().prefs.SetInt(PrefKeys::IdPlayer, idPlayer);
-    world().prefs.SetString(PrefKeys::LogIn, PrefKeys::SignedIn);
+void GooglePlayManager::StoreSignIn(std::string_view sessionToken) {
+    engine::Prefs& prefs = world().prefs;
+    prefs.SetInt(PrefKeys::IdPlayer, idPlayer);
+    prefs.SetString(PrefKeys::LogIn, PrefKeys::SignedIn);
+    // A token of an earlier account must not travel with this one's id.
+    if (sessionToken.empty())
+        prefs.DeleteKey(kSessionTokenPref);
+    else
+        prefs.SetString(kSessionTokenPref, sessionToken);
+}
+
+std::string GooglePlayManager::SessionToken() const {
+    return world().prefs.GetString(kSessionTokenPref);
 }
 
 // ---------------------------------------------------------------- requests
@@ -250,7 +261,7 @@ engine::Routine GooglePlayManager::RegisterAccount(std::string email, std::strin
     log().Info("Registered Account ID: " + std::to_string(idPlayer));
     Hide(RegisterW);
     MarkSignedIn();
-    StoreSignIn();
+    StoreSignIn(SessionTokenOf(reply.body));
 }
 
 engine::Routine GooglePlayManager::LoginAccount(std::string email, std::string password) {
@@ -273,7 +284,7 @@ engine::Routine GooglePlayManager::LoginAccount(std::string email, std::string p
     log().Info("Logged in as: " + EmailPlayer + " (ID: " + std::to_string(idPlayer) + ")");
     Hide(LoginW);
     MarkSignedIn();
-    StoreSignIn();
+    StoreSignIn(SessionTokenOf(reply.body));
 }
 
 void GooglePlayManager::LoadGame() {
@@ -283,8 +294,15 @@ void GooglePlayManager::LoadGame() {
 engine::Routine GooglePlayManager::LoadGame(int /*idPlayerv*/) {
     PlayerData request = Record();
     request.idPlayer = world().prefs.GetInt(PrefKeys::IdPlayer, 0);
+    const std::string token = SessionToken();
+    if (token.empty()) {
+        // The backend opens an account only with its session: the player has to log in again.
+        log().Error("LoadGame Error: no session is stored for this account; log in again");
+        SetSignedIn(false);
+        co_return;
+    }
     const engine::HttpResponse reply = co_await BackendWebService::PostTo(
-        world(), baseUrl + std::string(kLoadPath), engine::ToJson(request));
+        world(), baseUrl + std::string(kLoadPath), RecordBody(request, token));
     if (!reply.success) {
         log().Error("LoadGame Error: " + reply.error);
         SetSignedIn(false);
@@ -312,7 +330,7 @@ engine::Routine GooglePlayManager::LoadGame(int /*idPlayerv*/) {
 engine::Routine GooglePlayManager::SaveGame(PlayerData account) {
     SaveQueue& queue = SaveQueue::Of(world());
     const SaveQueue::Ticket ticket =
-        queue.Submit(account.idPlayer, baseUrl + std::string(kSavePath), engine::ToJson(account));
+        queue.Submit(account.idPlayer, baseUrl + std::string(kSavePath), RecordBody(account, SessionToken()));
     co_await engine::Until([&queue, ticket] { return queue.Settled(ticket); });
 }
 

@@ -5,8 +5,9 @@
 //
 // The first account object of a world becomes Instance and survives scene loads; a later copy that wakes
 // while it lives destroys itself. Every wallet and inventory change passes the sign-in gate (the stored
-// preference "LogIn" is "C") and is followed by a save of the whole record. The password is never logged
-// or shown: logged replies leave it out and request bodies are never logged.
+// preference "LogIn" is "C") and is followed by a save of the whole record. Loads and saves carry the
+// session token that register or login stored (SessionToken.h). The password and the token are never logged
+// or shown: logged replies leave them out and request bodies are never logged.
 
 #include <cstdint>
 #include <string>
@@ -102,7 +103,8 @@ private:
     void Copy(PlayerData received);
     void SetSignedIn(bool signedIn);
     void MarkSignedIn();
-    void StoreSignIn();
+    void StoreSignIn(std::string_view sessionToken);
+    std::string SessionToken() const; // empty when none is stored
     void WriteMenuLabels();
 
     bool laterCopy_ = false;     // woke while another account object lived: destroys itself, does nothing

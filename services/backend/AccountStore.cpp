@@ -22,6 +22,12 @@ CREATE TABLE IF NOT EXISTS accounts (
     equip_items   TEXT NOT NULL,
     skins         TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS sessions (
+    token_hash    BLOB PRIMARY KEY,
+    account_id    INTEGER NOT NULL REFERENCES accounts (id),
+    expires_at    INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires_at);
 )sql";
 
 constexpr const char* kColumns =
@@ -59,6 +65,10 @@ struct AccountStore::Statement {
 
     void BindText(int index, const std::string& text) {
         if (sqlite3_bind_text(handle, index, text.data(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            Fail(db, "binding a value");
+    }
+    void BindBlob(int index, const std::string& bytes) {
+        if (sqlite3_bind_blob(handle, index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
             Fail(db, "binding a value");
     }
     void BindInt(int index, int64_t value) {
@@ -119,6 +129,10 @@ AccountStore::~AccountStore() {
     selectByEmail_.reset();
     selectById_.reset();
     update_.reset();
+    insertSession_.reset();
+    dropExpiredSessions_.reset();
+    selectSession_.reset();
+    selectExists_.reset();
     if (db_)
         sqlite3_close(db_);
 }
@@ -134,6 +148,12 @@ void AccountStore::Prepare() {
     update_ = std::make_unique<Statement>(
         db_, "UPDATE accounts SET coins = ?1, points = ?2, owned_items = ?3, equip_items = ?4, skins = ?5 "
              "WHERE id = ?6");
+    insertSession_ = std::make_unique<Statement>(
+        db_, "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?1, ?2, ?3)");
+    dropExpiredSessions_ = std::make_unique<Statement>(db_, "DELETE FROM sessions WHERE expires_at <= ?1");
+    selectSession_ = std::make_unique<Statement>(
+        db_, "SELECT 1 FROM sessions WHERE token_hash = ?1 AND account_id = ?2 AND expires_at > ?3");
+    selectExists_ = std::make_unique<Statement>(db_, "SELECT 1 FROM accounts WHERE id = ?1");
 }
 
 void AccountStore::ReadRecord(sqlite3_stmt* statement, PlayerData& record, std::string* passwordHash) {
@@ -246,6 +266,49 @@ AccountStore::Result AccountStore::Save(const PlayerData& record, PlayerData& st
         Fail(db_, "reading a saved account");
     ReadRecord(s.handle, stored, nullptr);
     return Result::Ok;
+}
+
+void AccountStore::AddSession(const std::string& tokenHash, int32_t idPlayer, int64_t expiresAt,
+                              int64_t now) {
+    std::lock_guard lock(mutex_);
+    {
+        Statement& s = *dropExpiredSessions_;
+        ResetOnExit reset{s.handle};
+        s.BindInt(1, now);
+        if (s.Step() != SQLITE_DONE)
+            Fail(db_, "dropping expired sessions");
+    }
+    Statement& s = *insertSession_;
+    ResetOnExit reset{s.handle};
+    s.BindBlob(1, tokenHash);
+    s.BindInt(2, idPlayer);
+    s.BindInt(3, expiresAt);
+    if (s.Step() != SQLITE_DONE)
+        Fail(db_, "storing a session");
+}
+
+bool AccountStore::SessionOpens(const std::string& tokenHash, int32_t idPlayer, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Statement& s = *selectSession_;
+    ResetOnExit reset{s.handle};
+    s.BindBlob(1, tokenHash);
+    s.BindInt(2, idPlayer);
+    s.BindInt(3, now);
+    const int rc = s.Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Fail(db_, "reading a session");
+    return rc == SQLITE_ROW;
+}
+
+bool AccountStore::Exists(int32_t idPlayer) {
+    std::lock_guard lock(mutex_);
+    Statement& s = *selectExists_;
+    ResetOnExit reset{s.handle};
+    s.BindInt(1, idPlayer);
+    const int rc = s.Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Fail(db_, "reading an account");
+    return rc == SQLITE_ROW;
 }
 
 } // namespace services::backend

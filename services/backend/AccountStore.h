@@ -1,7 +1,7 @@
 #pragma once
-// The accounts, kept in one SQLite file in WAL mode. Every statement is prepared once and takes its values
-// as bound parameters. One connection serves every request thread, one statement at a time, so each save
-// replaces a whole record.
+// The accounts and their sessions, kept in one SQLite file in WAL mode. Every statement is prepared once and
+// takes its values as bound parameters. One connection serves every request thread, one statement at a time,
+// so each save replaces a whole record.
 
 #include "services/backend/Records.h"
 
@@ -39,6 +39,13 @@ public:
     // `stored` receives the account as that save left it.
     Result Save(const PlayerData& record, PlayerData& stored);
 
+    // Sessions, by the hash of their token (SessionTokens.h); times are seconds since 1970. Adding one also
+    // drops every session that has expired by `now`.
+    void AddSession(const std::string& tokenHash, int32_t idPlayer, int64_t expiresAt, int64_t now);
+    // The session of that hash exists, belongs to idPlayer and has not expired by `now`.
+    bool SessionOpens(const std::string& tokenHash, int32_t idPlayer, int64_t now);
+    bool Exists(int32_t idPlayer);
+
     // Failures of the database itself (disk full, a damaged file) are thrown as std::runtime_error.
 
 private:
@@ -50,6 +57,7 @@ private:
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statement> insert_, selectByEmail_, selectById_, update_;
+    std::unique_ptr<Statement> insertSession_, dropExpiredSessions_, selectSession_, selectExists_;
 };
 
 } // namespace services::backend

@@ -1,5 +1,7 @@
 #include "services/backend/Records.h"
 
+#include "services/backend/SessionTokens.h"
+
 #include <limits>
 
 namespace services::backend {
@@ -184,6 +186,15 @@ std::string ReadLoginRequest(const nlohmann::json& body, LoginRequest& out) {
     reader.String("password", request.password, true);
     if (reader.Error().empty())
         out = std::move(request);
+    return reader.Error();
+}
+
+std::string ReadSessionToken(const nlohmann::json& body, std::string& token) {
+    std::string value;
+    MemberReader reader(body);
+    reader.String(kSessionTokenMember, value, false);
+    if (reader.Error().empty())
+        token = std::move(value);
     return reader.Error();
 }
 

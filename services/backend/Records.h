@@ -71,6 +71,8 @@ nlohmann::ordered_json ToJson(const ServerRoomResponse& record);
 std::string ReadPlayerData(const nlohmann::json& body, PlayerFields required, PlayerData& out);
 std::string ReadRegisterRequest(const nlohmann::json& body, RegisterRequest& out);
 std::string ReadLoginRequest(const nlohmann::json& body, LoginRequest& out);
+// The session token member of a /load-game or /save-game body (SessionTokens.h); absent reads as empty.
+std::string ReadSessionToken(const nlohmann::json& body, std::string& token);
 // The room object of the registry paths: {"name": "..."}.
 std::string ReadRoomName(const nlohmann::json& body, std::string& name);
 

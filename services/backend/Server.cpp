@@ -23,6 +23,7 @@ constexpr size_t kWorkerThreads = 64;
 constexpr const char* kAccountNotFound = "Account not found";
 constexpr const char* kRoomNotFound = "Room not found";
 constexpr const char* kWrongLogin = "Wrong e-mail or password";
+constexpr const char* kNoSession = "The session is missing, expired or of another account: log in again";
 
 struct Reply {
     int status = 200;
@@ -87,6 +88,13 @@ struct Server::Impl {
     Reply IncreasePlayer(const json& body);
     Reply DecrementPlayer(const json& body);
     Reply MoveCount(const json& body, int delta, const char* status);
+
+    // What a load or save body may do with the account of that id.
+    enum class Access { Open, NoAccount, NoSession };
+    Access SessionAccess(const std::string& token, int32_t idPlayer);
+    // The record followed by a fresh session token of its account.
+    ordered_json WithNewSession(const PlayerData& record);
+    int64_t Now() const;
 
     ServerOptions options;
     engine::Log ownLog;
@@ -208,7 +216,7 @@ Reply Server::Impl::RegisterAccount(const json& body) {
     if (store->Create(request, hash, created) == AccountStore::Result::EmailTaken)
         return Refuse(409, kTaken);
     log->Info("Backend: registered account " + std::to_string(created.idPlayer));
-    return Ok(ToJson(created));
+    return Ok(WithNewSession(created));
 }
 
 Reply Server::Impl::LoginAccount(const json& body) {
@@ -223,23 +231,67 @@ Reply Server::Impl::LoginAccount(const json& body) {
     }
     if (!hasher.Verify(hash, request.password))
         return Refuse(401, kWrongLogin);
-    return Ok(ToJson(record));
+    return Ok(WithNewSession(record));
+}
+
+int64_t Server::Impl::Now() const {
+    const auto now = options.clock ? options.clock() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+}
+
+ordered_json Server::Impl::WithNewSession(const PlayerData& record) {
+    const std::string token = NewSessionToken();
+    const int64_t now = Now();
+    store->AddSession(SessionTokenHash(token), record.idPlayer, now + options.sessionLifetime.count(), now);
+    ordered_json reply = ToJson(record);
+    reply[kSessionTokenMember] = token;
+    return reply;
+}
+
+Server::Impl::Access Server::Impl::SessionAccess(const std::string& token, int32_t idPlayer) {
+    if (!token.empty() && store->SessionOpens(SessionTokenHash(token), idPlayer, Now()))
+        return Access::Open;
+    return store->Exists(idPlayer) ? Access::NoSession : Access::NoAccount;
 }
 
 Reply Server::Impl::LoadGame(const json& body) {
     PlayerData request;
+    std::string token;
     if (std::string error = ReadPlayerData(body, PlayerFields::IdOnly, request); !error.empty())
         return Refuse(400, error);
+    if (std::string error = ReadSessionToken(body, token); !error.empty())
+        return Refuse(400, error);
+    // The game signs out on a success reply that names no account (and on any failure).
+    const Reply notFound = Ok(ToJson(ErrorWrapper{kAccountNotFound}));
+    switch (SessionAccess(token, request.idPlayer)) {
+    case Access::NoAccount:
+        return notFound;
+    case Access::NoSession:
+        return Refuse(401, kNoSession);
+    case Access::Open:
+        break;
+    }
     PlayerData record;
     if (store->Load(request.idPlayer, record) != AccountStore::Result::Ok)
-        return Refuse(404, kAccountNotFound);
+        return notFound;
     return Ok(ToJson(record));
 }
 
 Reply Server::Impl::SaveGame(const json& body) {
     PlayerData request;
+    std::string token;
     if (std::string error = ReadPlayerData(body, PlayerFields::SavedValues, request); !error.empty())
         return Refuse(400, error);
+    if (std::string error = ReadSessionToken(body, token); !error.empty())
+        return Refuse(400, error);
+    switch (SessionAccess(token, request.idPlayer)) {
+    case Access::NoAccount:
+        return Refuse(404, kAccountNotFound);
+    case Access::NoSession:
+        return Refuse(401, kNoSession);
+    case Access::Open:
+        break;
+    }
     PlayerData stored;
     if (store->Save(request, stored) != AccountStore::Result::Ok)
         return Refuse(404, kAccountNotFound);

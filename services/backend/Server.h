@@ -2,8 +2,15 @@
 // The backend web service: accounts (register, log in, load, save) and the room registry, as POSTs with
 // JSON bodies. Start it on a host and port (port 0 picks a free one) and it answers on its own threads until
 // Stop. Tests and the game's embedded play run it in-process.
+//
+// Register and login reply with the account record followed by a "sessionToken" member. /load-game and
+// /save-game open an account only with a body that carries a token of that account that has not expired;
+// otherwise they answer 401. An id that names no account is answered "Account not found": by /load-game as
+// a success reply holding {"error":"Account not found"}, which the game takes as its signed-out branch, by
+// /save-game with 404.
 
 #include "services/backend/PasswordHasher.h"
+#include "services/backend/SessionTokens.h"
 
 #include <cstddef>
 #include <memory>
@@ -24,6 +31,8 @@ struct ServerOptions {
     std::string databasePath; // the SQLite file; created when absent
     HashCost passwordCost = HashCost::Interactive;
     engine::Log* log = nullptr; // null: the server keeps a log of its own
+    std::chrono::seconds sessionLifetime = kSessionLifetime;
+    SessionClock clock; // null: the system clock
 };
 
 class Server {

@@ -6,6 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
+#include <optional>
+
 namespace game::test {
 namespace {
 
@@ -35,11 +37,9 @@ protected:
         ASSERT_TRUE(StepUntil(*menu.world, [&] { return menu.world->log.Captured().size() > lines; }));
     }
 
-    int RegisterDirectly(const std::string& email, const std::string& password) {
-        const json reply = backend.Post(
-            "/register-account",
-            {{"EmailPlayer", email}, {"Role", "Player"}, {"Username", "Kavi"}, {"PasswordPlayer", password}});
-        return reply.value("idPlayer", 0);
+    Backend::Account RegisterDirectly(const std::string& email, const std::string& password,
+                                      const std::string& username = "Kavi") {
+        return backend.Register(email, password, username);
     }
 
     Backend backend;
@@ -79,6 +79,11 @@ TEST_F(AccountRequests, RegisterThroughTheWindowSignsInAndStoresTheAccount) {
     EXPECT_EQ(menu.world->prefs.GetInt(PrefKeys::IdPlayer), account.idPlayer);
     EXPECT_EQ(menu.world->prefs.GetString(PrefKeys::LogIn), "C");
     EXPECT_TRUE(account.SignInGateOpen());
+    // The session token is stored beside the id, opens the account, and is never logged.
+    const std::string token = menu.world->prefs.GetString(kSessionTokenPref);
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(backend.Load({account.idPlayer, token})["EmailPlayer"], "mia@example.com");
+    EXPECT_TRUE(menu.LogHasNo(token));
     EXPECT_TRUE(menu.LogHasNo(kPassword));
 }
 
@@ -109,18 +114,19 @@ TEST_F(AccountRequests, ALoginFailureShowsTheErrorAndLeavesThePreferences) {
     EXPECT_EQ(account.idPlayer, 0);
     EXPECT_FALSE(menu.world->prefs.HasKey(PrefKeys::LogIn));
     EXPECT_FALSE(menu.world->prefs.HasKey(PrefKeys::IdPlayer));
+    EXPECT_FALSE(menu.world->prefs.HasKey(kSessionTokenPref));
     EXPECT_TRUE(account.LoginW->activeSelf());
     EXPECT_TRUE(menu.LogHasNo("not-the-password"));
 }
 
 TEST_F(AccountRequests, ALoginSuccessCopiesTheRecordAndClosesOnlyTheLoginWindow) {
-    const int id = RegisterDirectly("noor@example.com", kPassword);
-    backend.Post("/save-game", {{"idPlayer", id},
-                                {"coins", 75},
-                                {"points", 300},
-                                {"ownedItems", {"Spell%BlackHole"}},
-                                {"equipItems", {"BlackHole"}},
-                                {"skins", {2, 0, 1}}});
+    const Backend::Account registered = RegisterDirectly("noor@example.com", kPassword);
+    const int id = registered.id;
+    backend.Save(registered, {{"coins", 75},
+                              {"points", 300},
+                              {"ownedItems", {"Spell%BlackHole"}},
+                              {"equipItems", {"BlackHole"}},
+                              {"skins", {2, 0, 1}}});
     GooglePlayManager& account = *menu.account;
     account.PopWindow->SetActive(true);
     account.LoginBtn();
@@ -146,18 +152,25 @@ TEST_F(AccountRequests, ALoginSuccessCopiesTheRecordAndClosesOnlyTheLoginWindow)
     EXPECT_EQ(menu.lobby->playerngoogle, "Kavi");
     EXPECT_EQ(menu.world->prefs.GetInt(PrefKeys::IdPlayer), id);
     EXPECT_EQ(menu.world->prefs.GetString(PrefKeys::LogIn), "C");
+    // The login's own session, not the one register handed out.
+    const std::string token = menu.world->prefs.GetString(kSessionTokenPref);
+    EXPECT_FALSE(token.empty());
+    EXPECT_NE(token, registered.token);
+    EXPECT_EQ(backend.Load({id, token})["coins"], 75);
+    EXPECT_TRUE(menu.LogHasNo(token));
     EXPECT_TRUE(menu.LogHasNo(kPassword));
 }
 
 TEST_F(AccountRequests, LoadCopiesTheStoredAccountAndWritesNoPreference) {
-    const int id = RegisterDirectly("lee@example.com", kPassword);
-    backend.Post("/save-game", {{"idPlayer", id},
-                                {"coins", 12},
-                                {"points", 8},
-                                {"ownedItems", json::array()},
-                                {"equipItems", json::array()},
-                                {"skins", {1, 1, 1, 1}}});
+    const Backend::Account registered = RegisterDirectly("lee@example.com", kPassword);
+    const int id = registered.id;
+    backend.Save(registered, {{"coins", 12},
+                              {"points", 8},
+                              {"ownedItems", json::array()},
+                              {"equipItems", json::array()},
+                              {"skins", {1, 1, 1, 1}}});
     menu.world->prefs.SetInt(PrefKeys::IdPlayer, id);
+    menu.world->prefs.SetString(kSessionTokenPref, registered.token);
     GooglePlayManager& account = *menu.account;
     account.LoadGame();
     ASSERT_TRUE(StepUntil(*menu.world, [&] { return menu.world->log.Contains("Loaded Player: "); }));
@@ -180,16 +193,17 @@ TEST_F(AccountRequests, LoadCopiesTheStoredAccountAndWritesNoPreference) {
     EXPECT_FALSE(menu.world->prefs.HasKey(PrefKeys::LogIn));
 }
 
-TEST_F(AccountRequests, LoadOfAnUnknownAccountLeavesTheRecordAndSignsOut) {
-    menu.world->prefs.SetInt(PrefKeys::IdPlayer, 4242);
-    menu.world->prefs.SetString(PrefKeys::LogIn, "C");
+TEST_F(AccountRequests, LoadOfAnUnknownAccountTakesTheAccountNotFoundBranch) {
+    menu.StoreSession(4242, "a token of a database that was wiped");
     GooglePlayManager& account = *menu.account;
     account.coins = 33;
     account.ownedItems = {"Spell%Faster"};
     menu.lobby->signedin = true;
     ASSERT_TRUE(menu.Run(account.LoadGame(0)));
-    // The backend answers an unknown id with an error status carrying "Account not found".
-    EXPECT_TRUE(menu.world->log.Contains("LoadGame Error: HTTP/1.1 404 Not Found"));
+    // A success reply that holds the words, not an error status.
+    EXPECT_TRUE(menu.world->log.Contains(R"(LoadGame Success: {"error":"Account not found"})"));
+    EXPECT_FALSE(menu.world->log.Contains("LoadGame Error"));
+    EXPECT_FALSE(menu.world->log.Contains("not an account record"));
     EXPECT_FALSE(menu.lobby->signedin);
     EXPECT_EQ(account.coins, 33);
     EXPECT_EQ(account.ownedItems, std::vector<std::string>{"Spell%Faster"});
@@ -198,19 +212,13 @@ TEST_F(AccountRequests, LoadOfAnUnknownAccountLeavesTheRecordAndSignsOut) {
 }
 
 TEST_F(AccountRequests, AnAccountNamedAccountNotFoundLoads) {
-    const json registered = backend.Post("/register-account", {{"EmailPlayer", "odd@example.com"},
-                                                               {"Role", "Player"},
-                                                               {"Username", "Account not found"},
-                                                               {"PasswordPlayer", kPassword}});
-    const int id = registered.value("idPlayer", 0);
-    backend.Post("/save-game", {{"idPlayer", id},
-                                {"coins", 7},
-                                {"points", 0},
-                                {"ownedItems", {"Account not found"}},
-                                {"equipItems", json::array()},
-                                {"skins", {0, 0, 0}}});
-    menu.SignIn();
-    menu.world->prefs.SetInt(PrefKeys::IdPlayer, id);
+    const Backend::Account registered = RegisterDirectly("odd@example.com", kPassword, "Account not found");
+    backend.Save(registered, {{"coins", 7},
+                              {"points", 0},
+                              {"ownedItems", {"Account not found"}},
+                              {"equipItems", json::array()},
+                              {"skins", {0, 0, 0}}});
+    menu.StoreSession(registered.id, registered.token);
     menu.lobby->signedin = false;
     ASSERT_TRUE(menu.Run(menu.account->LoadGame(0)));
     EXPECT_TRUE(menu.world->log.Contains("Loaded Player: odd@example.com"));
@@ -218,6 +226,70 @@ TEST_F(AccountRequests, AnAccountNamedAccountNotFoundLoads) {
     EXPECT_EQ(menu.account->coins, 7);
     EXPECT_TRUE(menu.lobby->signedin);
     EXPECT_EQ(menu.lobby->playerngoogle, "Account not found");
+}
+
+TEST_F(AccountRequests, ALoadWithoutTheAccountsLiveSessionSignsOut) {
+    const Backend::Account mine = RegisterDirectly("mine@example.com", kPassword);
+    const Backend::Account theirs = RegisterDirectly("theirs@example.com", kPassword);
+    struct Case {
+        const char* what;
+        std::optional<std::string> token; // nullopt: none stored
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        // An id stored before sessions existed: nothing is sent.
+        {"no stored token", std::nullopt,
+         "LoadGame Error: no session is stored for this account; log in again"},
+        {"another account's token", theirs.token, "LoadGame Error: HTTP/1.1 401 Unauthorized"},
+        {"a made-up token", std::string(64, '0'), "LoadGame Error: HTTP/1.1 401 Unauthorized"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu device(backend.Url());
+        device.StoreSession(mine.id, c.token.value_or(""));
+        if (!c.token)
+            device.world->prefs.DeleteKey(kSessionTokenPref);
+        device.lobby->signedin = true;
+        ASSERT_TRUE(device.Run(device.account->LoadGame(0)));
+        EXPECT_EQ(device.world->log.Count(c.logged), 1);
+        EXPECT_FALSE(device.lobby->signedin);
+        EXPECT_EQ(device.account->idPlayer, 0);
+        EXPECT_EQ(device.account->EmailPlayer, "");
+        // The stored sign-in stays; the player is asked to log in as for any failed load.
+        EXPECT_EQ(device.world->prefs.GetInt(PrefKeys::IdPlayer), mine.id);
+        EXPECT_EQ(device.world->prefs.GetString(PrefKeys::LogIn), "C");
+    }
+}
+
+TEST_F(AccountRequests, RegisterLoadAndSaveWorkEndToEndAcrossARestart) {
+    TempFolder profile;
+    const std::filesystem::path prefsFile = profile.File("prefs.json");
+    menu.world->prefs.Open(prefsFile);
+    RegisterThroughWindow("eve@example.com", "Eve", kPassword);
+    const int id = menu.account->idPlayer;
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(menu.world->prefs.Save());
+    // The preferences file holds the session, for its owner's eyes only.
+    const auto permissions = std::filesystem::status(prefsFile).permissions();
+    EXPECT_EQ(permissions & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // The next start of the game: a fresh world with the same preferences file loads and saves the account.
+    Menu next(backend.Url());
+    next.world->prefs.Open(prefsFile);
+    ASSERT_FALSE(next.world->prefs.GetString(kSessionTokenPref).empty());
+    next.account->LoadGame();
+    ASSERT_TRUE(StepUntil(*next.world, [&] { return next.world->log.Contains("Loaded Player: "); }));
+    EXPECT_EQ(next.account->idPlayer, id);
+    EXPECT_TRUE(next.lobby->signedin);
+    next.account->AddCoins(25);
+    next.account->AddItem("Spell%BlackHole");
+    ASSERT_TRUE(next.SettleSaves());
+    EXPECT_EQ(next.world->log.Count("SaveGame Error"), 0);
+    const json stored = backend.Load({id, next.world->prefs.GetString(kSessionTokenPref)});
+    EXPECT_EQ(stored["coins"], 25);
+    EXPECT_EQ(stored["ownedItems"], json({"Spell%BlackHole"}));
+    EXPECT_TRUE(next.LogHasNo(next.world->prefs.GetString(kSessionTokenPref)));
 }
 
 TEST_F(AccountRequests, SavesGoOneAtATimeAndTheBackendEndsWithTheLastRecord) {
@@ -237,7 +309,7 @@ TEST_F(AccountRequests, SavesGoOneAtATimeAndTheBackendEndsWithTheLastRecord) {
     ASSERT_TRUE(menu.SettleSaves());
     EXPECT_EQ(menu.world->log.Count("SaveGame Success: "), 2);
 
-    const json stored = backend.Load(account.idPlayer);
+    const json stored = backend.Load({account.idPlayer, menu.world->prefs.GetString(kSessionTokenPref)});
     EXPECT_EQ(stored["coins"], 10);
     EXPECT_EQ(stored["ownedItems"], json({"Spell%FlameBall"}));
     EXPECT_EQ(stored["equipItems"], json({"FlameBall"}));
@@ -245,15 +317,15 @@ TEST_F(AccountRequests, SavesGoOneAtATimeAndTheBackendEndsWithTheLastRecord) {
 }
 
 TEST_F(AccountRequests, ASaveHandedOverStillReachesTheBackendWhenTheAccountObjectGoes) {
-    const int id = RegisterDirectly("sam@example.com", kPassword);
-    menu.SignIn();
+    const Backend::Account registered = RegisterDirectly("sam@example.com", kPassword);
+    menu.StoreSession(registered.id, registered.token);
     GooglePlayManager& account = *menu.account;
-    account.idPlayer = id;
+    account.idPlayer = registered.id;
     account.AddPoints(100); // a match won, then the player leaves at once
     menu.world->Destroy(&account.gameObject());
     ASSERT_TRUE(menu.SettleSaves());
     EXPECT_FALSE(menu.account);
-    EXPECT_EQ(backend.Load(id)["points"], 100);
+    EXPECT_EQ(backend.Load(registered)["points"], 100);
 }
 
 TEST_F(AccountRequests, AGuestSaveIsRefusedAndOnlyLogged) {
@@ -269,6 +341,7 @@ TEST_F(AccountRequests, AGuestSaveIsRefusedAndOnlyLogged) {
 
 TEST(AccountNoServer, ConnectionRefusedIsLoggedOnceAndSignsOutWithoutTouchingTheRecord) {
     Menu menu("http://127.0.0.1:" + std::to_string(ClosedPort()));
+    menu.world->prefs.SetString(kSessionTokenPref, "a stored session"); // so the load is sent
     GooglePlayManager& account = *menu.account;
     account.coins = 5;
     account.RegisterError->text = "kept";
@@ -307,6 +380,7 @@ TEST(AccountNoServer, ConnectionRefusedIsLoggedOnceAndSignsOutWithoutTouchingThe
 class AccountOddReplies : public ::testing::Test {
 protected:
     AccountOddReplies() : menu(stub.Url()) {
+        menu.world->prefs.SetString(kSessionTokenPref, kStubToken);
         GooglePlayManager& account = *menu.account;
         account.idPlayer = 3;
         account.coins = 21;
@@ -320,6 +394,7 @@ protected:
         EXPECT_EQ(account.ownedItems, std::vector<std::string>{"Spell%Faster"});
         EXPECT_EQ(account.skins, (std::vector<int32_t>{1, 2, 0}));
     }
+    static constexpr const char* kStubToken = "token-of-the-stub";
     StubServer stub;
     Menu menu;
 };
@@ -391,6 +466,7 @@ TEST_F(AccountOddReplies, ASuccessReplyThatIsNotAWholeRecordChangesNothing) {
         EXPECT_TRUE(account.LoginW->activeSelf());
         EXPECT_TRUE(account.RegisterW->activeSelf());
         EXPECT_FALSE(menu.world->prefs.HasKey(PrefKeys::IdPlayer));
+        EXPECT_EQ(menu.world->prefs.GetString(kSessionTokenPref), kStubToken);
     }
     // The next wallet change saves the record that was held all along.
     stub.Answer("/save-game", {200, "{}"});
@@ -428,21 +504,26 @@ TEST_F(AccountOddReplies, AnAccountNotFoundTextInASuccessReplySignsOutAndStops) 
     ExpectRecordUnchanged();
 }
 
-TEST_F(AccountOddReplies, LoadSendsTheStoredIdOrZeroWithTheHeldValues) {
-    stub.Answer("/load-game", {404, "{\"error\":\"Account not found\"}"});
+TEST_F(AccountOddReplies, LoadSendsTheStoredIdOrZeroWithTheHeldValuesAndTheSession) {
+    stub.Answer("/load-game", {200, "{\"error\":\"Account not found\"}"});
     ASSERT_TRUE(menu.Run(menu.account->LoadGame(99))); // the argument is not used
     menu.world->prefs.SetInt(PrefKeys::IdPlayer, 17);
+    ASSERT_TRUE(menu.Run(menu.account->LoadGame(99)));
+    // Without a stored token nothing is sent.
+    menu.world->prefs.DeleteKey(kSessionTokenPref);
     ASSERT_TRUE(menu.Run(menu.account->LoadGame(99)));
     const std::vector<StubServer::Request> sent = stub.Requests();
     ASSERT_EQ(sent.size(), 2u);
     for (const StubServer::Request& r : sent) {
         EXPECT_EQ(r.path, "/load-game");
         EXPECT_EQ(r.contentType, "application/json");
+        EXPECT_EQ(json::parse(r.body)["sessionToken"], kStubToken);
     }
     EXPECT_EQ(json::parse(sent[0].body)["idPlayer"], 0);
     EXPECT_EQ(json::parse(sent[1].body)["idPlayer"], 17);
     EXPECT_EQ(json::parse(sent[1].body)["coins"], 21);
     EXPECT_EQ(json::parse(sent[1].body)["skins"], json({1, 2, 0}));
+    EXPECT_TRUE(menu.LogHasNo(kStubToken));
 }
 
 TEST_F(AccountOddReplies, RegisterWithEmptyFieldsSendsEmptyStringsAndThePlayerRole) {
@@ -458,11 +539,11 @@ TEST_F(AccountOddReplies, RegisterWithEmptyFieldsSendsEmptyStringsAndThePlayerRo
     EXPECT_EQ(account.RegisterError->text, "The e-mail is empty");
 }
 
-TEST_F(AccountOddReplies, ThePasswordMemberOfAReplyIsLeftOutOfTheLogButKeptForSaves) {
+TEST_F(AccountOddReplies, ThePasswordAndTokenOfAReplyAreLeftOutOfTheLogButKeptForSaves) {
     const std::string reply =
         R"({"idPlayer":5,"Username":"Ravi","EmailPlayer":"ravi@example.com","Role":"Player",)"
         R"("PasswordPlayer":"h4sh-or-secret","coins":9,"points":0,"ownedItems":[],)"
-        R"("equipItems":[],"skins":[0,0,0]})";
+        R"("equipItems":[],"skins":[0,0,0],"sessionToken":"t0ken-secret"})";
     stub.Answer("/login-account", {200, reply});
     stub.Answer("/load-game", {200, reply});
     stub.Answer("/save-game", {200, reply});
@@ -479,7 +560,13 @@ TEST_F(AccountOddReplies, ThePasswordMemberOfAReplyIsLeftOutOfTheLogButKeptForSa
     EXPECT_TRUE(menu.world->log.Contains("LoadGame Success: " + expected));
     EXPECT_TRUE(menu.world->log.Contains("SaveGame Success: " + expected));
     EXPECT_TRUE(menu.LogHasNo("h4sh-or-secret"));
+    EXPECT_TRUE(menu.LogHasNo("t0ken-secret"));
     EXPECT_TRUE(menu.LogHasNo(kPassword));
+    // The login stored the reply's token in place of the old one; loads and saves carry it.
+    EXPECT_EQ(menu.world->prefs.GetString(kSessionTokenPref), "t0ken-secret");
+    for (const StubServer::Request& r : stub.Requests())
+        if (r.path != "/login-account")
+            EXPECT_EQ(json::parse(r.body)["sessionToken"], "t0ken-secret") << r.path;
     // The record keeps the member as received and sends it back inside the save's body only.
     EXPECT_EQ(account.PasswordPlayer, "h4sh-or-secret");
     const StubServer::Request save = stub.Requests().back();

@@ -27,6 +27,7 @@
 #include "engine/core/Engine.h"
 #include "game/account/GooglePlayManager.h"
 #include "game/account/SaveQueue.h"
+#include "game/account/SessionToken.h"
 #include "game/common/GameSettings.h"
 #include "game/common/Names.h"
 #include "game/content/MenuScene.h"
@@ -74,7 +75,9 @@ inline void StepFrames(engine::World& world, int frames) {
 }
 
 // A port on 127.0.0.1 where nothing listens.
-inline int ClosedPort() { return vocantis::test::FreeLoopbackPort(); }
+inline int ClosedPort() {
+    return vocantis::test::FreeLoopbackPort();
+}
 
 // The real backend, in-process, with its own quiet log.
 class Backend {
@@ -93,6 +96,12 @@ public:
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    // An account made directly on the backend: its id and session token.
+    struct Account {
+        int id = 0;
+        std::string token;
+    };
+
     // A direct request, bypassing the game (to set up or read back the stored record).
     nlohmann::json Post(const std::string& path, const nlohmann::json& body) {
         httplib::Client client("127.0.0.1", port_);
@@ -101,7 +110,25 @@ public:
             return nullptr;
         return nlohmann::json::parse(result->body, nullptr, false);
     }
-    nlohmann::json Load(int id) { return Post("/load-game", {{"idPlayer", id}}); }
+    Account Register(const std::string& email, const std::string& password,
+                     const std::string& username = "Kavi") {
+        const nlohmann::json reply = Post("/register-account", {{"EmailPlayer", email},
+                                                                {"Role", "Player"},
+                                                                {"Username", username},
+                                                                {"PasswordPlayer", password}});
+        if (!reply.is_object())
+            return {};
+        return {reply.value("idPlayer", 0), reply.value("sessionToken", "")};
+    }
+    nlohmann::json Load(const Account& account) {
+        return Post("/load-game", {{"idPlayer", account.id}, {"sessionToken", account.token}});
+    }
+    // Saves the values a save replaces (coins, points, ownedItems, equipItems, skins).
+    nlohmann::json Save(const Account& account, nlohmann::json values) {
+        values["idPlayer"] = account.id;
+        values["sessionToken"] = account.token;
+        return Post("/save-game", values);
+    }
 
 private:
     TempFolder folder_;
@@ -185,6 +212,12 @@ struct Menu {
     }
 
     void SignIn() { world->prefs.SetString(PrefKeys::LogIn, PrefKeys::SignedIn); }
+    // What a login of that account leaves in the preferences.
+    void StoreSession(int id, const std::string& token) {
+        SignIn();
+        world->prefs.SetInt(PrefKeys::IdPlayer, id);
+        world->prefs.SetString(kSessionTokenPref, token);
+    }
     // Runs a request routine on the account object and steps until it has ended.
     bool Run(engine::Routine routine) {
         auto done = std::make_shared<bool>(false);

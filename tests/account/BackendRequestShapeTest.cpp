@@ -11,6 +11,7 @@
 #include "game/account/ErrorWrapper.h"
 #include "game/account/LoginRequest.h"
 #include "game/account/RegisterRequest.h"
+#include "game/account/SessionToken.h"
 #include "game/account/WithoutSecrets.h"
 
 namespace game::test {
@@ -138,6 +139,16 @@ TEST(AccountRecords, AReplyIsAnAccountRecordOnlyWithEveryMemberInItsType) {
             EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
         }
     }
+}
+
+TEST(AccountRecords, LoadAndSaveBodiesCarryTheTokenAfterTheRecord) {
+    const PlayerData record(4, "Eli", "e@x", "Player", "", 1, 2, {}, {}, {0});
+    const std::string plain = engine::ToJson(record);
+    EXPECT_EQ(RecordBody(record, ""), plain);
+    EXPECT_EQ(RecordBody(record, "t\"ok"), plain.substr(0, plain.size() - 1) + R"(,"sessionToken":"t\"ok"})");
+    EXPECT_EQ(SessionTokenOf(R"({"idPlayer":1,"sessionToken":"abc"})"), "abc");
+    for (const char* reply : {R"({"idPlayer":1})", R"({"sessionToken":5})", "sessionToken", ""})
+        EXPECT_EQ(SessionTokenOf(reply), "") << reply;
 }
 
 TEST(AccountWithoutSecrets, LeavesOutThePasswordAndTokenValuesOfEveryLoggedReply) {

@@ -41,11 +41,18 @@ TEST_F(ServicesBackendInput, BodiesThatAreNotAJsonObjectAreRefusedOnEveryPath) {
 }
 
 TEST_F(ServicesBackendInput, MembersOfTheWrongTypeAreRefusedWithTheirName) {
-    const int id = Register("types@example.com", "pw");
-    const ordered_json whole = {{"idPlayer", id},    {"Username", ""},       {"EmailPlayer", ""},
-                                {"Role", ""},        {"PasswordPlayer", ""}, {"coins", 1},
-                                {"points", 2},       {"ownedItems", {"a"}},  {"equipItems", {"b"}},
-                                {"skins", {0, 1, 2}}};
+    const Account account = Register("types@example.com", "pw");
+    const ordered_json whole = WithToken({{"idPlayer", account.id},
+                                          {"Username", ""},
+                                          {"EmailPlayer", ""},
+                                          {"Role", ""},
+                                          {"PasswordPlayer", ""},
+                                          {"coins", 1},
+                                          {"points", 2},
+                                          {"ownedItems", {"a"}},
+                                          {"equipItems", {"b"}},
+                                          {"skins", {0, 1, 2}}},
+                                         account.token);
     auto with = [&](const char* key, ordered_json value) {
         ordered_json body = whole;
         body[key] = std::move(value);
@@ -68,6 +75,8 @@ TEST_F(ServicesBackendInput, MembersOfTheWrongTypeAreRefusedWithTheirName) {
         {"/save-game", with("skins", {"0"}), "skins"},
         {"/save-game", with("skins", {1LL << 40}), "skins"},
         {"/save-game", with("Username", 3), "Username"},
+        {"/save-game", with("sessionToken", 3), "sessionToken"},
+        {"/load-game", with("sessionToken", {"t"}), "sessionToken"},
         {"/login-account", {{"email", nullptr}, {"password", "pw"}}, "email"},
         {"/register-account",
          {{"EmailPlayer", {"a"}}, {"Role", "Player"}, {"Username", "u"}, {"PasswordPlayer", "p"}},
@@ -84,7 +93,7 @@ TEST_F(ServicesBackendInput, MembersOfTheWrongTypeAreRefusedWithTheirName) {
     // The extremes of a 32-bit int are fine, and the account kept its last good save.
     ASSERT_EQ(Post("/save-game", with("coins", -2147483648LL)).status, 200);
     ASSERT_EQ(Post("/save-game", with("coins", 2147483647LL)).status, 200);
-    EXPECT_EQ(Post("/load-game", ordered_json{{"idPlayer", id}}).json["coins"], 2147483647LL);
+    EXPECT_EQ(Load(account).json["coins"], 2147483647LL);
 }
 
 TEST_F(ServicesBackendInput, BodiesOver64KiBAreRefusedWithOrWithoutALength) {
@@ -149,7 +158,7 @@ TEST_F(ServicesBackendInput, UnknownPathsAndOtherMethodsGetAnErrorWrapper) {
 TEST_F(ServicesBackendInput, SqlInTheFieldsIsStoredAsPlainText) {
     const std::string email = "x'); DROP TABLE accounts; --@example.com";
     const std::string name = "Robert\"); DELETE FROM accounts WHERE (\"1\"=\"1";
-    const int keeper = Register("keeper@example.com", "pw");
+    const Account keeper = Register("keeper@example.com", "pw");
     const HttpReply reply = Post("/register-account", RegisterBody(email, "' OR '1'='1", name));
     ASSERT_EQ(reply.status, 200) << reply.text;
     EXPECT_EQ(reply.json["EmailPlayer"], email);
@@ -160,19 +169,21 @@ TEST_F(ServicesBackendInput, SqlInTheFieldsIsStoredAsPlainText) {
         401);
     EXPECT_EQ(Post("/login-account", ordered_json{{"email", email}, {"password", "' OR '1'='1"}}).status,
               200);
-    EXPECT_EQ(Post("/load-game", ordered_json{{"idPlayer", keeper}}).status, 200);
-    const int id = reply.json["idPlayer"];
-    EXPECT_EQ(Post("/save-game", ordered_json{{"idPlayer", id},
-                                              {"coins", 1},
-                                              {"points", 1},
-                                              {"ownedItems", {"'); DROP TABLE accounts; --"}},
-                                              {"equipItems", ordered_json::array()},
-                                              {"skins", {0}}})
+    EXPECT_EQ(Load(keeper).status, 200);
+    const Account account{reply.json["idPlayer"], reply.json["sessionToken"]};
+    EXPECT_EQ(Post("/save-game", WithToken({{"idPlayer", account.id},
+                                            {"coins", 1},
+                                            {"points", 1},
+                                            {"ownedItems", {"'); DROP TABLE accounts; --"}},
+                                            {"equipItems", ordered_json::array()},
+                                            {"skins", {0}}},
+                                           account.token))
                   .status,
               200);
-    EXPECT_EQ(Post("/load-game", ordered_json{{"idPlayer", id}}).json["ownedItems"],
-              ordered_json({"'); DROP TABLE accounts; --"}));
-    EXPECT_EQ(Post("/load-game", ordered_json{{"idPlayer", keeper}}).status, 200);
+    EXPECT_EQ(Load(account).json["ownedItems"], ordered_json({"'); DROP TABLE accounts; --"}));
+    EXPECT_EQ(Load(keeper).status, 200);
+    // A token with SQL in it is only a token that opens nothing.
+    EXPECT_EQ(Post("/load-game", WithToken({{"idPlayer", keeper.id}}, "' OR '1'='1")).status, 401);
 }
 
 } // namespace

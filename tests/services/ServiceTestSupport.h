@@ -10,6 +10,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -49,7 +51,20 @@ inline HttpReply Post(httplib::Client& client, const std::string& path, const nl
     return Post(client, path, body.dump());
 }
 
-// A backend on 127.0.0.1 with its database in a temporary folder and a quiet, captured log.
+// An account as register hands it out: its id and the session token that opens it.
+struct Account {
+    int id = 0;
+    std::string token;
+};
+
+// A load or save body that carries that token.
+inline nlohmann::ordered_json WithToken(nlohmann::ordered_json body, const std::string& token) {
+    body["sessionToken"] = token;
+    return body;
+}
+
+// A backend on 127.0.0.1 with its database in a temporary folder, a quiet, captured log and a clock the
+// test can move forward (for session expiry).
 class BackendFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,6 +78,9 @@ protected:
         options.databasePath = databasePath;
         options.passwordCost = backend::HashCost::Minimal;
         options.log = &log;
+        options.clock = [this] {
+            return std::chrono::system_clock::now() + std::chrono::seconds(clockAhead);
+        };
         server = std::make_unique<backend::Server>(options);
         std::string error;
         port = server->Start("127.0.0.1", 0, &error);
@@ -89,11 +107,17 @@ protected:
         return {{"EmailPlayer", email}, {"Role", role}, {"Username", username}, {"PasswordPlayer", password}};
     }
 
-    // Registers an account and returns its id.
-    int Register(const std::string& email, const std::string& password) {
+    // Registers an account and returns its id and session token.
+    Account Register(const std::string& email, const std::string& password) {
         const HttpReply reply = Post("/register-account", RegisterBody(email, password));
         EXPECT_EQ(reply.status, 200) << reply.text;
-        return reply.json.is_object() ? reply.json.value("idPlayer", 0) : 0;
+        if (!reply.json.is_object())
+            return {};
+        return {reply.json.value("idPlayer", 0), reply.json.value("sessionToken", "")};
+    }
+
+    HttpReply Load(const Account& account) {
+        return Post("/load-game", WithToken({{"idPlayer", account.id}}, account.token));
     }
 
     TempFolder folder;
@@ -102,6 +126,7 @@ protected:
     std::unique_ptr<backend::Server> server;
     std::unique_ptr<httplib::Client> client;
     int port = 0;
+    std::atomic<int64_t> clockAhead{0}; // seconds the server's clock runs ahead of the real one
 };
 
 } // namespace services::test
