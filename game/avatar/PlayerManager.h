@@ -6,7 +6,9 @@
 // This component holds the avatar's shared state (health, kills, team, ping, respawn pose, duel and spell
 // state), its start-up (a 5 s wait, then the owned copy shows its camera and HUD while the other copies
 // switch theirs off), the nickname, health and ping exchange, the health arithmetic with death, respawn and
-// kill credit, and the HUD it refreshes every frame.
+// kill credit, and the HUD it refreshes every frame. Its code is split by concern: PlayerManager.cpp
+// (identity, start-up, the exchange, controls), PlayerManagerHealth.cpp (health, death, respawn, kills) and
+// PlayerManagerHud.cpp (the HUD and the per-frame loop). It asks the match referee through MatchReferee.
 //
 // Damage, healing and death are honoured only on the owning client and not while the shield is up; the
 // owner then tells every client. Messages that carry their sender's own actor number are believed only when
@@ -24,6 +26,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/net/NetBehaviour.h"
+#include "game/common/Pose.h"
 #include "game/lobby/RoomData.h"
 
 namespace engine {
@@ -216,8 +219,10 @@ private:
     std::vector<PlayerManager*> AvatarsOf(int32_t actorNumber) const;
     // A death on this client: health 0, and on the owning client the respawn at this avatar's pose.
     void LocalDeath(PlayerManager& target, bool clearAgain);
-    // On the master: sends the victim's respawn point from its team's spawn list; false when it has none.
+    // On the master: sends the victim's respawn point, which the referee picks; false when it has none.
     bool SendRespawnPoint(PlayerManager& victim);
+    // Moves this avatar with its locomotion and controller off around the move, and turns its look along.
+    void PlaceAt(const Pose& pose);
     void ShowTitle(std::string routineName, engine::Routine (PlayerManager::*title)());
     void SendTransmitting();
 

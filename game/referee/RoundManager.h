@@ -4,21 +4,26 @@
 // referee's decisions while every client keeps the same fields. Other components find it by that object
 // name.
 //
-// This holds the referee's whole field model (the team rosters and spawn lists that the avatars read, the
-// round flags, the countdown) and the operations the avatar calls; the match flow itself (join slots,
-// countdown, team split, rounds, results, upkeep) is built on these fields.
+// This holds the referee's whole field model (the team rosters and spawn lists, the round flags, the
+// countdown) and what the avatar asks of it through MatchReferee, among them a killed player's respawn
+// point; the match flow itself (join slots, countdown, team split, rounds, results, upkeep) is built on
+// these fields.
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetBehaviour.h"
-#include "game/lobby/RoomData.h"
 #include "engine/net/NetworkView.h"
+#include "game/common/MatchReferee.h"
+#include "game/common/Pose.h"
+#include "game/lobby/RoomData.h"
 
 namespace game {
 
@@ -26,7 +31,7 @@ class ArenaScript;
 class AudioRecorder;
 class PlayerManager;
 
-class RoundManager : public engine::NetBehaviour {
+class RoundManager : public engine::NetBehaviour, public MatchReferee {
 public:
     // The room registry's records, declared here as in the lobby; the referee never builds or reads them.
     using RoomData = game::RoomData;
@@ -82,7 +87,14 @@ public:
 
     // Starts the match: the game counts as started here and the room is closed and hidden; only the
     // master client goes on to run the match.
-    void StartGame();
+    void StartGame() override;
+
+    bool IsRoundActive() const override { return isRoundActive; }
+    int32_t Readyness() const override { return readyness; }
+    void SetReadynessv() override { readynessv = true; }
+    // The point of the team's spawn list at the player's place on the team's roster, facing the way the
+    // team's points face; a warning and none when the roster or the list falls short.
+    std::optional<Pose> RespawnPointFor(int32_t actorNumber, std::string_view team) const override;
 
     // The avatar of that actor number: the last object tagged "Player" whose view it owns, or null.
     PlayerManager* GetPlayerByID(int32_t actorNumber) const;

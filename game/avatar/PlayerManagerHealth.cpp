@@ -1,0 +1,286 @@
+// The avatar's health arithmetic and the room messages that keep every client's copy in step with it:
+// damage, healing, death with respawn, kill credit, and the respawn point of the master after a kill.
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/media/AudioSource.h"
+#include "engine/net/NetClient.h"
+#include "engine/net/NetworkView.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/tween/TweenService.h"
+#include "engine/ui/Slider.h"
+#include "game/avatar/AvatarSupport.h"
+#include "game/avatar/CameraTouchControl.h"
+#include "game/avatar/PlayerManager.h"
+#include "game/avatar/PlayerMovement.h"
+#include "game/common/MatchReferee.h"
+#include "game/common/Names.h"
+
+namespace game {
+
+using namespace avatar;
+
+namespace {
+
+using engine::RpcTarget;
+
+constexpr int32_t kStartHealth = 20;
+constexpr float kDropHeight = -1000; // where a killed avatar waits for its respawn point
+// Heal boxes appear at whole-number points of this area.
+constexpr int kHealBoxMinX = -84, kHealBoxMaxX = 83;
+constexpr int kHealBoxMinZ = -142, kHealBoxMaxZ = 141;
+constexpr float kHealBoxHeight = 2.359f;
+constexpr float kHealBoxPitch = -90;
+constexpr float kFlashIn = 0.5f, kFlashHold = 0.5f, kFlashOut = 0.5f; // health bar and skull flashes
+
+bool IsMine(const engine::GameObject& object) {
+    const engine::NetworkView* view = object.GetComponent<engine::NetworkView>();
+    return view && view->isMine();
+}
+
+bool HasTeam(const std::string& role) {
+    return role == Teams::Red || role == Teams::Blue;
+}
+
+// The look control continues from the new facing.
+void FaceLook(PlayerManager& avatar, engine::Quaternion rotation) {
+    if (avatar.camt)
+        avatar.camt->rotationX = rotation.eulerAngles().y;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- requests
+
+void PlayerManager::Damage(int32_t actorNumber, int32_t amount) {
+    if (!IsOwned() || shield)
+        return;
+    log().Info("Send Damage");
+    ph->RPC("DamageNetworkly", RpcTarget::All, actorNumber, amount);
+}
+
+void PlayerManager::Heal(int32_t amount) {
+    if (!IsOwned() || shield)
+        return;
+    log().Info("Send Heal");
+    ph->RPC("HealNet", RpcTarget::All, OwnerActor(), amount);
+}
+
+void PlayerManager::Death() {
+    if (!IsOwned() || shield)
+        return;
+    log().Info("Send Death");
+    ph->RPC("DeathNetworkly", RpcTarget::All, OwnerActor());
+}
+
+// ---------------------------------------------------------------- health messages
+
+void PlayerManager::DamageNetworkly(const engine::RpcInfo& info, int32_t actorNumber, int32_t damage) {
+    if (!FromOwner(info, "DamageNetworkly", actorNumber))
+        return;
+    const std::vector<PlayerManager*> targets = AvatarsOf(actorNumber);
+    for (PlayerManager* target : targets)
+        target->health -= damage;
+    StopRoutine("ShowHealthBar");
+    StartRoutine("ShowHealthBar", &PlayerManager::ShowHealthBar);
+    for (PlayerManager* target : targets) {
+        if (target->health != 0)
+            log().Info("Damage " + Nickname);
+        else
+            LocalDeath(*target, false);
+    }
+}
+
+void PlayerManager::HealNet(const engine::RpcInfo& info, int32_t actorNumber, int32_t amount) {
+    if (!FromOwner(info, "HealNet", actorNumber))
+        return;
+    health += amount;
+}
+
+void PlayerManager::DeathNetworkly(const engine::RpcInfo& info, int32_t actorNumber) {
+    if (!FromOwner(info, "DeathNetworkly", actorNumber))
+        return;
+    for (PlayerManager* target : AvatarsOf(actorNumber)) {
+        target->health = 0;
+        log().Info("Death " + target->Nickname);
+        LocalDeath(*target, true);
+    }
+}
+
+void PlayerManager::LocalDeath(PlayerManager& target, bool clearAgain) {
+    target.health = 0;
+    if (!target.IsOwned())
+        return;
+    PlayerMovement* movement = target.playerm.Get();
+    if (movement) {
+        movement->velocity.x = 0;
+        movement->velocity.z = 0;
+        movement->blackholed = false;
+        SetOn(movement->controller, false);
+        movement->SetEnabled(false);
+    }
+    engine::Transform& body = target.transform();
+    net().Instantiate("DeathEffect", body.position(), body.rotation());
+    body.SetPositionAndRotation(SpawnPos, SpawnRot);
+    fight = false;
+    target.health = kStartHealth;
+    if (movement) {
+        movement->SetEnabled(true);
+        if (clearAgain) {
+            movement->velocity.x = 0;
+            movement->velocity.z = 0;
+            movement->blackholed = false;
+        }
+        SetOn(movement->controller, true);
+    }
+}
+
+// ---------------------------------------------------------------- kills
+
+void PlayerManager::Kill(PlayerManager& victim) {
+    ++kills;
+    if (IsOwned()) {
+        if (fight) {
+            player1v1F = nullptr;
+            player1v1S = nullptr;
+            StopRoutine("Counter1v1");
+            fight = false;
+        }
+        StartRoutine("AnimKill", &PlayerManager::AnimKill);
+    }
+    if (victim.IsOwned() && victim.fight) {
+        victim.player1v1F = nullptr;
+        victim.player1v1S = nullptr;
+        victim.fight = false;
+    }
+
+    const bool respawnSent = isLeaderMe && SendRespawnPoint(victim);
+
+    // The master's own avatar already stands at the respawn point it just sent; dropping it now would leave
+    // it under the arena, since no later respawn point comes to bring it back.
+    if (respawnSent && victim.IsOwned())
+        return;
+    engine::Transform& body = victim.transform();
+    world().Service<engine::TweenService>().MoveY(body, kDropHeight, 0);
+}
+
+bool PlayerManager::SendRespawnPoint(PlayerManager& victim) {
+    if (!ph || !HasTeam(victim.Role))
+        return false; // no team yet
+    const int32_t actor = victim.OwnerActor();
+    const MatchReferee* referee = MatchReferee::Of(world());
+    const std::optional<Pose> point = referee ? referee->RespawnPointFor(actor, victim.Role) : std::nullopt;
+    if (!point)
+        return false;
+    const engine::Vector3 p = point->position;
+    const engine::Quaternion q = point->rotation;
+    ph->RPC("RPC_SetSpawn", RpcTarget::All, actor, p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+    return true;
+}
+
+void PlayerManager::PlaceAt(const Pose& pose) {
+    PlayerMovement* movement = playerm.Get();
+    if (movement) {
+        SetOn(movement->controller, false);
+        movement->SetEnabled(false);
+    }
+    transform().SetPositionAndRotation(pose.position, pose.rotation);
+    FaceLook(*this, pose.rotation);
+    if (movement) {
+        SetOn(movement->controller, true);
+        movement->SetEnabled(true);
+    }
+}
+
+void PlayerManager::ShooterKillLocal(int32_t shooterActor, int32_t deadActor) {
+    if (ph)
+        ph->RPC("ShooterKill", RpcTarget::All, shooterActor, deadActor);
+}
+
+void PlayerManager::ShooterKill(int32_t shooterActor, int32_t deadActor) {
+    if (shooterActor != OwnerActor() || !shooter)
+        return;
+    if (PlayerManager* dead = GetPlayerByID(deadActor))
+        shooter->Kill(*dead);
+}
+
+// ---------------------------------------------------------------- respawn points
+
+void PlayerManager::RPC_SetSpawn(int32_t target, float px, float py, float pz, float rx, float ry, float rz,
+                                 float rw) {
+    const Pose pose{{px, py, pz}, {rx, ry, rz, rw}};
+    for (engine::GameObject* object : ObjectsOwnedBy(world(), target)) {
+        PlayerMovement* movement = object->GetComponent<PlayerMovement>();
+        PlayerManager* victim = object->GetComponent<PlayerManager>();
+        if (IsMine(*object)) {
+            log().Info("Me Spawn");
+            if (!movement || !victim)
+                continue;
+            victim->PlaceAt(pose);
+            victim->SpawnPos = pose.position;
+            victim->SpawnRot = pose.rotation;
+            SpawnPos = pose.position;
+            SpawnRot = pose.rotation;
+            if (GateSo)
+                GateSo->Play();
+            if (ph)
+                ph->RPC("ArenaChe", RpcTarget::All);
+        } else {
+            log().Info("Not Me Spawn");
+            if (!movement || !victim)
+                continue;
+            object->transform().SetPositionAndRotation(pose.position, pose.rotation);
+            FaceLook(*victim, pose.rotation);
+        }
+    }
+}
+
+void PlayerManager::RPC_SetSpawnL(int32_t target, float px, float py, float pz, float rx, float ry, float rz,
+                                  float rw) {
+    const Pose pose{{px, py, pz}, {rx, ry, rz, rw}};
+    for (engine::GameObject* object : world().FindGameObjectsWithTag(Tags::Player)) {
+        log().Info("Spawn");
+        const engine::NetworkView* view = object->GetComponent<engine::NetworkView>();
+        PlayerManager* avatar = object->GetComponent<PlayerManager>();
+        if (!view || view->ownerActorNumber() != target || !object->GetComponent<PlayerMovement>() || !avatar)
+            continue;
+        avatar->PlaceAt(pose);
+        avatar->SpawnPos = pose.position;
+        avatar->SpawnRot = pose.rotation;
+    }
+}
+
+// ---------------------------------------------------------------- health bar, skull, heal boxes
+
+void PlayerManager::HealBoxEf() {
+    std::uniform_int_distribution<int> x(kHealBoxMinX, kHealBoxMaxX), z(kHealBoxMinZ, kHealBoxMaxZ);
+    const engine::Vector3 at(float(x(random_)), kHealBoxHeight, float(z(random_)));
+    net().Instantiate("HealBox", at, engine::Quaternion::Euler(kHealBoxPitch, 0, 0));
+}
+
+void PlayerManager::UpdateHealthUI() {
+    if (healthSlider)
+        healthSlider->SetValue(Fraction(health, maxHealth));
+}
+
+engine::Routine PlayerManager::ShowHealthBar() {
+    if (!SmoothHealB)
+        co_return;
+    engine::TweenService& tweens = world().Service<engine::TweenService>();
+    tweens.LocalMoveX(SmoothHealB->transform(), 1, kFlashIn);
+    co_await engine::Wait(kFlashHold);
+    if (SmoothHealB)
+        tweens.LocalMoveX(SmoothHealB->transform(), 0, kFlashOut);
+}
+
+engine::Routine PlayerManager::AnimKill() {
+    if (!skullg)
+        co_return;
+    skullg->transform().SetLocalPosition({1, 0, 0});
+    co_await engine::Wait(kFlashHold);
+    if (skullg)
+        world().Service<engine::TweenService>().LocalMove(skullg->transform(), {0, 0, 0}, kFlashOut);
+}
+
+} // namespace game

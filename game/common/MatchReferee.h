@@ -1,0 +1,44 @@
+#pragma once
+// What the avatar asks of the match referee, so that the avatar never needs the referee's own header: the
+// referee sits above the avatar and may include it, never the other way round. The referee component of
+// the arena's scene object "RoundManager" implements it; Of finds it in a world (none outside the arena).
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/common/Pose.h"
+
+namespace game {
+
+class MatchReferee {
+public:
+    static constexpr std::string_view kObjectName = "RoundManager";
+
+    static MatchReferee* Of(engine::World& world) {
+        engine::GameObject* object = world.Find(kObjectName);
+        return object ? object->GetComponent<MatchReferee>() : nullptr;
+    }
+
+    // A round is running.
+    virtual bool IsRoundActive() const = 0;
+    // The number of players the room must hold before the pre-game countdown shows.
+    virtual int32_t Readyness() const = 0;
+    // Sets the referee's flag `readynessv` ("ArenaChe": a killed player's client took its respawn point).
+    virtual void SetReadynessv() = 0;
+    // Starts the match (the start button).
+    virtual void StartGame() = 0;
+    // On the master: where a killed player of that team comes back, or none when the team's roster does
+    // not hold the player or the team's spawn list has no point for its place on the roster.
+    virtual std::optional<Pose> RespawnPointFor(int32_t actorNumber, std::string_view team) const = 0;
+
+protected:
+    MatchReferee() = default;
+    MatchReferee(const MatchReferee&) = default;
+    MatchReferee& operator=(const MatchReferee&) = default;
+    virtual ~MatchReferee() = default;
+};
+
+} // namespace game
