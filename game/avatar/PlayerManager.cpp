@@ -49,7 +49,7 @@ PlayerManager::PlayerManager() : random_(std::random_device{}()) {
     BindMethod("DeathNetworkly", &PlayerManager::DeathNetworkly);
     BindMethod("ShooterKill", &PlayerManager::ShooterKill);
     BindMethod("RPC_SetSpawn", &PlayerManager::RPC_SetSpawn);
-    BindMethod("RPC_SetRole", &PlayerManager::RPC_SetRole);
+    BindMethod("RPC_SetRole", &PlayerManager::RPC_SetRoleMessage);
     BindMethod("ArenaChe", &PlayerManager::ArenaChe);
     BindMethod("Placer", &PlayerManager::Placer);
     BindMethod("transmitsound", &PlayerManager::transmitsound);
@@ -74,6 +74,16 @@ bool PlayerManager::FromOwner(const engine::RpcInfo& info, std::string_view mess
     log().Warning("Ignored \"" + std::string(message) + "\" on the avatar of actor " + std::to_string(owner) +
                   ": it names actor " + std::to_string(claimedActor) + " but was sent by actor " +
                   std::to_string(sender));
+    return false;
+}
+
+bool PlayerManager::FromMaster(const engine::RpcInfo& info, std::string_view message) const {
+    const int32_t master = net().masterClientActor();
+    if (info.sender != 0 && info.sender == master)
+        return true;
+    log().Warning("Ignored \"" + std::string(message) + "\" on the avatar of actor " +
+                  std::to_string(OwnerActor()) + ": sent by actor " + std::to_string(info.sender) +
+                  ", not by the master client " + std::to_string(master));
     return false;
 }
 
@@ -169,11 +179,20 @@ engine::Routine PlayerManager::loadingfirst() {
 
 // ---------------------------------------------------------------- nickname, health and ping exchange
 
-void PlayerManager::SendInfo(int32_t actorNumber, std::string nickname) {
-    if (actorNumber == OwnerActor())
+void PlayerManager::SendInfo(const engine::RpcInfo& info, int32_t actorNumber, std::string nickname) {
+    const int32_t owner = OwnerActor();
+    // Every copy announces what it holds, and a copy on a client that came later holds no name yet: only
+    // the owner's own announcement names the player.
+    const bool fromOwner = actorNumber == owner && info.sender == owner;
+    if (fromOwner)
         Nickname = std::move(nickname);
-    if (IsOwned())
-        ph->RPC("ReceiveInfo", RpcTarget::All, OwnerActor(), health);
+    if (!IsOwned())
+        return;
+    // The copy that announced on another client learns the name from the owner.
+    if (!fromOwner)
+        if (const engine::NetPlayer* announcer = net().FindPlayer(info.sender))
+            ph->RPC("SendInfo", *announcer, owner, Nickname);
+    ph->RPC("ReceiveInfo", RpcTarget::All, owner, health);
 }
 
 void PlayerManager::ReceiveInfo(const engine::RpcInfo& info, int32_t actorNumber, int32_t ownerHealth) {

@@ -11,8 +11,10 @@
 // PlayerManagerHud.cpp (the HUD and the per-frame loop). It asks the match referee through MatchReferee.
 //
 // Damage, healing and death are honoured only on the owning client and not while the shield is up; the
-// owner then tells every client. Messages that carry their sender's own actor number are believed only when
-// the relay stamped that same player as their sender and the avatar they came through is that player's.
+// owner then tells every client. Messages that carry their sender's own actor number, and nicknames, are
+// believed only when the relay stamped that same player as their sender and the avatar they came through
+// is that player's; the master's messages (respawn points, teams) only from the room's current master.
+// Poses and amounts from messages are refused when not finite; health sums stop at the 32-bit limits.
 
 #include <cstdint>
 #include <memory>
@@ -182,19 +184,22 @@ public:
     void Defeat();
     void Victory();
     void ChooseCircle(std::string team);
+    // The referee's own call, on this client; the room message of that name goes through RPC_SetRoleMessage.
     void RPC_SetRole(std::string team, int32_t actorNumber);
     void BackGame() {}
     void ShowPlayerJoinMessage(std::string) {}
 
     // ------------------------------------------------------------ room messages
-    void SendInfo(int32_t actorNumber, std::string nickname);
+    void SendInfo(const engine::RpcInfo& info, int32_t actorNumber, std::string nickname);
     void ReceiveInfo(const engine::RpcInfo& info, int32_t actorNumber, int32_t ownerHealth);
     void myping(const engine::RpcInfo& info, int32_t actorNumber, int32_t ping);
     void DamageNetworkly(const engine::RpcInfo& info, int32_t actorNumber, int32_t damage);
     void HealNet(const engine::RpcInfo& info, int32_t actorNumber, int32_t amount);
     void DeathNetworkly(const engine::RpcInfo& info, int32_t actorNumber);
     void ShooterKill(int32_t shooterActor, int32_t deadActor);
-    void RPC_SetSpawn(int32_t target, float px, float py, float pz, float rx, float ry, float rz, float rw);
+    void RPC_SetSpawn(const engine::RpcInfo& info, int32_t target, float px, float py, float pz, float rx,
+                      float ry, float rz, float rw);
+    void RPC_SetRoleMessage(const engine::RpcInfo& info, std::string team, int32_t actorNumber);
     void ArenaChe();
     void Placer();
     void transmitsound(std::string type);
@@ -215,6 +220,8 @@ private:
     // A message that names its sender's avatar counts only when the relay stamped that player as the sender
     // and it came through that player's own avatar; anything else is a forgery and is dropped with a warning.
     bool FromOwner(const engine::RpcInfo& info, std::string_view message, int32_t claimedActor) const;
+    // A message of the master's counts only when the relay stamped the room's current master as its sender.
+    bool FromMaster(const engine::RpcInfo& info, std::string_view message) const;
     // The avatars whose view that actor owns, in the order the tag "Player" finds them.
     std::vector<PlayerManager*> AvatarsOf(int32_t actorNumber) const;
     // A death on this client: health 0, and on the owning client the respawn at this avatar's pose.
@@ -223,6 +230,8 @@ private:
     bool SendRespawnPoint(PlayerManager& victim);
     // Moves this avatar with its locomotion and controller off around the move, and turns its look along.
     void PlaceAt(const Pose& pose);
+    // The owned copy never sends a pose that is not finite: it goes back to its respawn pose.
+    void KeepPoseFinite();
     void ShowTitle(std::string routineName, engine::Routine (PlayerManager::*title)());
     void SendTransmitting();
 

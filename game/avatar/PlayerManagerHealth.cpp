@@ -16,6 +16,7 @@
 #include "game/avatar/PlayerMovement.h"
 #include "game/common/MatchReferee.h"
 #include "game/common/Names.h"
+#include "game/common/Saturating.h"
 
 namespace game {
 
@@ -47,6 +48,10 @@ bool HasTeam(const std::string& role) {
 void FaceLook(PlayerManager& avatar, engine::Quaternion rotation) {
     if (avatar.camt)
         avatar.camt->rotationX = rotation.eulerAngles().y;
+}
+
+Pose PoseOf(const engine::Transform& body) {
+    return {body.position(), body.rotation()};
 }
 
 } // namespace
@@ -81,7 +86,7 @@ void PlayerManager::DamageNetworkly(const engine::RpcInfo& info, int32_t actorNu
         return;
     const std::vector<PlayerManager*> targets = AvatarsOf(actorNumber);
     for (PlayerManager* target : targets)
-        target->health -= damage;
+        target->health = SaturatingSubtract(target->health, damage);
     StopRoutine("ShowHealthBar");
     StartRoutine("ShowHealthBar", &PlayerManager::ShowHealthBar);
     for (PlayerManager* target : targets) {
@@ -95,7 +100,7 @@ void PlayerManager::DamageNetworkly(const engine::RpcInfo& info, int32_t actorNu
 void PlayerManager::HealNet(const engine::RpcInfo& info, int32_t actorNumber, int32_t amount) {
     if (!FromOwner(info, "HealNet", actorNumber))
         return;
-    health += amount;
+    health = SaturatingAdd(health, amount);
 }
 
 void PlayerManager::DeathNetworkly(const engine::RpcInfo& info, int32_t actorNumber) {
@@ -121,7 +126,10 @@ void PlayerManager::LocalDeath(PlayerManager& target, bool clearAgain) {
         movement->SetEnabled(false);
     }
     engine::Transform& body = target.transform();
-    net().Instantiate("DeathEffect", body.position(), body.rotation());
+    if (IsFinite(PoseOf(body)))
+        net().Instantiate("DeathEffect", body.position(), body.rotation());
+    else
+        log().Warning("No death effect: the avatar's pose is not finite");
     body.SetPositionAndRotation(SpawnPos, SpawnRot);
     fight = false;
     target.health = kStartHealth;
@@ -139,7 +147,7 @@ void PlayerManager::LocalDeath(PlayerManager& target, bool clearAgain) {
 // ---------------------------------------------------------------- kills
 
 void PlayerManager::Kill(PlayerManager& victim) {
-    ++kills;
+    kills = SaturatingAdd(kills, 1);
     if (IsOwned()) {
         if (fight) {
             player1v1F = nullptr;
@@ -207,9 +215,16 @@ void PlayerManager::ShooterKill(int32_t shooterActor, int32_t deadActor) {
 
 // ---------------------------------------------------------------- respawn points
 
-void PlayerManager::RPC_SetSpawn(int32_t target, float px, float py, float pz, float rx, float ry, float rz,
-                                 float rw) {
-    const Pose pose{{px, py, pz}, {rx, ry, rz, rw}};
+void PlayerManager::RPC_SetSpawn(const engine::RpcInfo& info, int32_t target, float px, float py, float pz,
+                                 float rx, float ry, float rz, float rw) {
+    if (!FromMaster(info, "RPC_SetSpawn"))
+        return;
+    const std::optional<Pose> pose = PoseFromNetwork(px, py, pz, rx, ry, rz, rw);
+    if (!pose) {
+        log().Warning("Ignored \"RPC_SetSpawn\" for actor " + std::to_string(target) +
+                      ": the pose is not finite");
+        return;
+    }
     for (engine::GameObject* object : ObjectsOwnedBy(world(), target)) {
         PlayerMovement* movement = object->GetComponent<PlayerMovement>();
         PlayerManager* victim = object->GetComponent<PlayerManager>();
@@ -217,11 +232,11 @@ void PlayerManager::RPC_SetSpawn(int32_t target, float px, float py, float pz, f
             log().Info("Me Spawn");
             if (!movement || !victim)
                 continue;
-            victim->PlaceAt(pose);
-            victim->SpawnPos = pose.position;
-            victim->SpawnRot = pose.rotation;
-            SpawnPos = pose.position;
-            SpawnRot = pose.rotation;
+            victim->PlaceAt(*pose);
+            victim->SpawnPos = pose->position;
+            victim->SpawnRot = pose->rotation;
+            SpawnPos = pose->position;
+            SpawnRot = pose->rotation;
             if (GateSo)
                 GateSo->Play();
             if (ph)
@@ -230,25 +245,42 @@ void PlayerManager::RPC_SetSpawn(int32_t target, float px, float py, float pz, f
             log().Info("Not Me Spawn");
             if (!movement || !victim)
                 continue;
-            object->transform().SetPositionAndRotation(pose.position, pose.rotation);
-            FaceLook(*victim, pose.rotation);
+            object->transform().SetPositionAndRotation(pose->position, pose->rotation);
+            FaceLook(*victim, pose->rotation);
         }
     }
 }
 
 void PlayerManager::RPC_SetSpawnL(int32_t target, float px, float py, float pz, float rx, float ry, float rz,
                                   float rw) {
-    const Pose pose{{px, py, pz}, {rx, ry, rz, rw}};
+    const std::optional<Pose> pose = PoseFromNetwork(px, py, pz, rx, ry, rz, rw);
+    if (!pose) {
+        log().Warning("Ignored the spawn placement of actor " + std::to_string(target) +
+                      ": the pose is not finite");
+        return;
+    }
     for (engine::GameObject* object : world().FindGameObjectsWithTag(Tags::Player)) {
         log().Info("Spawn");
         const engine::NetworkView* view = object->GetComponent<engine::NetworkView>();
         PlayerManager* avatar = object->GetComponent<PlayerManager>();
         if (!view || view->ownerActorNumber() != target || !object->GetComponent<PlayerMovement>() || !avatar)
             continue;
-        avatar->PlaceAt(pose);
-        avatar->SpawnPos = pose.position;
-        avatar->SpawnRot = pose.rotation;
+        avatar->PlaceAt(*pose);
+        avatar->SpawnPos = pose->position;
+        avatar->SpawnRot = pose->rotation;
     }
+}
+
+// ---------------------------------------------------------------- the owned copy's pose
+
+void PlayerManager::KeepPoseFinite() {
+    if (IsFinite(PoseOf(transform())))
+        return;
+    log().Warning("The avatar's pose was not finite; it is back at its respawn pose");
+    if (playerm && !playerm->velocity.IsFinite())
+        playerm->velocity = engine::Vector3::zero();
+    const Pose respawn{SpawnPos, SpawnRot};
+    PlaceAt(IsFinite(respawn) ? respawn : Pose{});
 }
 
 // ---------------------------------------------------------------- health bar, skull, heal boxes

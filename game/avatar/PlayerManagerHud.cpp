@@ -54,6 +54,8 @@ float LocalX(const engine::Ref<engine::GameObject>& carrier) {
 void PlayerManager::Update() {
     engine::World& w = world();
     isLeaderMe = net().isMasterClient();
+    if (IsOwned())
+        KeepPoseFinite();
 
     const float healAlpha = LocalX(SmoothHealB);
     for (const engine::Ref<engine::Image>& image : HealBar)
@@ -218,6 +220,12 @@ void PlayerManager::RPC_SetRole(std::string team, int32_t actorNumber) {
             marker.GetChild(child)->gameObject().SetActive(true);
     }
     log().Info("🔰 Role assigned: " + team);
+}
+
+// The team split is the master's: as a room message it counts only from the current master.
+void PlayerManager::RPC_SetRoleMessage(const engine::RpcInfo& info, std::string team, int32_t actorNumber) {
+    if (FromMaster(info, "RPC_SetRole"))
+        RPC_SetRole(std::move(team), actorNumber);
 }
 
 // ---------------------------------------------------------------- minor messages of the arena

@@ -1,7 +1,9 @@
 // Health, death, respawn and kill credit across clients.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,63 @@ TEST_F(AvatarHealth, RequestsAreIgnoredUnderTheShieldAndOnCopiesOfOthers) {
         EXPECT_EQ(a.Copy(i, 1).health, 10) << "client " << i;
         EXPECT_FALSE(a.world(i).log.Contains("Send "));
         EXPECT_EQ(CountObjects(a.world(i), "DeathEffect"), 0);
+    }
+}
+
+TEST_F(AvatarHealth, HealthStopsAtTheLimitsOfA32BitInt) {
+    enum class Kind { Heal, Damage };
+    struct Case {
+        int before;
+        Kind kind;
+        int amount, after;
+    };
+    const Case cases[] = {
+        {10, Kind::Heal, INT_MAX, INT_MAX},   {INT_MAX, Kind::Heal, 1, INT_MAX},
+        {-10, Kind::Heal, INT_MIN, INT_MIN},  {-10, Kind::Damage, INT_MAX, INT_MIN},
+        {10, Kind::Damage, INT_MIN, INT_MAX}, {INT_MIN, Kind::Damage, 1, INT_MIN},
+        {INT_MIN, Kind::Heal, INT_MAX, -1},   {5, Kind::Damage, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("health " + std::to_string(c.before) +
+                     (c.kind == Kind::Heal ? " healed by " : " damaged by ") + std::to_string(c.amount));
+        SetBoHealth(c.before);
+        if (c.kind == Kind::Heal)
+            a.Owned(1)->Heal(c.amount);
+        else
+            a.Owned(1)->Damage(a.Actor(1), c.amount);
+        a.Run(0.2);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(a.Copy(i, 1).health, c.after) << "client " << i;
+    }
+}
+
+TEST_F(AvatarHealth, TheOwnAvatarNeverSendsAPoseThatIsNotFinite) {
+    struct Case {
+        const char* what;
+        engine::Vector3 position;
+        bool diesAtOnce; // its death effect would be made where it stands
+    };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"a NaN position", {kNaN, 2.38f, 3}, false},
+        {"an infinite height", {1, std::numeric_limits<float>::infinity(), 3}, false},
+        {"a NaN position, dying at once", {kNaN, kNaN, kNaN}, true},
+    };
+    const uint64_t malformed = a.h.hub.relay().stats.malformed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerManager& bo = *a.Owned(1);
+        bo.playerm->controller->SetEnabled(false);
+        bo.transform().SetPosition(c.position);
+        bo.playerm->controller->SetEnabled(true);
+        if (c.diesAtOnce)
+            bo.Death();
+        a.Run(1.0);
+        ASSERT_TRUE(a.net(1).inRoom()) << "the relay dropped Bo";
+        EXPECT_EQ(a.h.hub.relay().stats.malformed, malformed) << "the relay saw no pose that is not finite";
+        ExpectNear(bo.transform().position(), kFirstSpawn, "back at its respawn pose");
+        ExpectNear(a.Copy(0, 1).transform().position(), kFirstSpawn, "and so on the other client");
+        EXPECT_EQ(CountObjects(a.world(0), "DeathEffect"), 0);
     }
 }
 

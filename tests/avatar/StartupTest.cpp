@@ -147,7 +147,7 @@ TEST(AvatarIdentity, NicknamesAndHealthAreExchanged) {
     }
 }
 
-TEST(AvatarIdentity, ALateJoinerBlanksTheNicknameAndLearnsTheOwnersHealth) {
+TEST(AvatarIdentity, ALateJoinerKeepsEveryNicknameAndLearnsTheOwnersHealth) {
     ArenaHarness a;
     a.Join("Ann");
     a.Join("Bo");
@@ -162,14 +162,16 @@ TEST(AvatarIdentity, ALateJoinerBlanksTheNicknameAndLearnsTheOwnersHealth) {
     EXPECT_EQ(a.Copy(2, 0).Nickname, "");
     EXPECT_EQ(a.Copy(1, 0).Nickname, "Ann");
 
+    // The newcomer's copies announce the blank they hold; only an owner names its player, and each owner
+    // tells the newcomer its name.
     a.Run(kStartup + 0.5);
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(a.Copy(i, 0).Nickname, "") << "client " << i; // the owner stores the blank too
-        EXPECT_EQ(a.Copy(i, 1).Nickname, "") << "client " << i;
-        EXPECT_EQ(a.Copy(i, 2).Nickname, "Cy") << "client " << i;
-    }
+    const std::vector<std::string> nicks = {"Ann", "Bo", "Cy"};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j)
+            EXPECT_EQ(a.Copy(i, j).Nickname, nicks[j]) << "client " << i << ", avatar of " << j;
     EXPECT_EQ(a.Copy(2, 0).health, 15); // the owner's answer, not the 20 of the start-up
     EXPECT_EQ(a.Copy(2, 1).health, 20);
+    EXPECT_TRUE(a.world(2).log.Contains("Received Info Ann"));
 }
 
 TEST(AvatarIdentity, GetPlayerByIdFindsTheLastAvatarOfAnActor) {
