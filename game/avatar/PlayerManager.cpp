@@ -49,6 +49,7 @@ PlayerManager::PlayerManager() : random_(std::random_device{}()) {
     BindMethod("DeathNetworkly", &PlayerManager::DeathNetworkly);
     BindMethod("ShooterKill", &PlayerManager::ShooterKill);
     BindMethod("RPC_SetSpawn", &PlayerManager::RPC_SetSpawn);
+    BindMethod("RPC_StayPut", &PlayerManager::RPC_StayPut);
     BindMethod("RPC_SetRole", &PlayerManager::RPC_SetRoleMessage);
     BindMethod("ArenaChe", &PlayerManager::ArenaChe);
     BindMethod("Placer", &PlayerManager::Placer);

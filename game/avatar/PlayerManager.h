@@ -13,10 +13,11 @@
 // Damage, healing and death are honoured only on the owning client and not while the shield is up; the
 // owner then tells every client. Messages that carry their sender's own actor number, and nicknames, are
 // believed only when the relay stamped that same player as their sender and the avatar they came through
-// is that player's; the master's messages (respawn points, teams) only from the room's current master.
+// is that player's; the master's messages (respawn answers, teams) only from the room's current master.
 // Poses and amounts from messages are refused when not finite; health sums stop at the 32-bit limits.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -199,6 +200,9 @@ public:
     void ShooterKill(int32_t shooterActor, int32_t deadActor);
     void RPC_SetSpawn(const engine::RpcInfo& info, int32_t target, float px, float py, float pz, float rx,
                       float ry, float rz, float rw);
+    // The master's answer to a kill when it has no respawn point for the victim: it stays in play where it
+    // stood before the kill dropped it.
+    void RPC_StayPut(const engine::RpcInfo& info, int32_t target);
     void RPC_SetRoleMessage(const engine::RpcInfo& info, std::string team, int32_t actorNumber);
     void ArenaChe();
     void Placer();
@@ -226,14 +230,36 @@ private:
     std::vector<PlayerManager*> AvatarsOf(int32_t actorNumber) const;
     // A death on this client: health 0, and on the owning client the respawn at this avatar's pose.
     void LocalDeath(PlayerManager& target, bool clearAgain);
-    // On the master: sends the victim's respawn point, which the referee picks; false when it has none.
-    bool SendRespawnPoint(PlayerManager& victim);
+    // On the master: answers the kill of a victim with a team with its respawn point, or with "RPC_StayPut"
+    // when the referee has none for it.
+    void SendRespawnAnswer(PlayerManager& victim);
+    // Drops the victim's copy under the arena at the tweens' next update.
+    void DropUnderArena(PlayerManager& victim);
     // Moves this avatar with its locomotion and controller off around the move, and turns its look along.
     void PlaceAt(const Pose& pose);
     // The owned copy never sends a pose that is not finite: it goes back to its respawn pose.
     void KeepPoseFinite();
     void ShowTitle(std::string routineName, engine::Routine (PlayerManager::*title)());
     void SendTransmitting();
+
+    // ------------------------------------------------------------ respawn order (owned copy only)
+    // A kill drops the victim under the arena on every client, and the master answers it with the victim's
+    // respawn point (or "RPC_StayPut"). On the victim's own client the drop and the answer come in either
+    // order; each answer pairs with one drop, and a drop that lands after its answer is followed at once by
+    // that answer, so the drop is never the last word. Unpaired entries older than a few seconds belong to
+    // no current death and are forgotten.
+    struct RespawnAnswer {
+        bool stay = false; // "RPC_StayPut": back to where it stood before the drop
+        Pose point;        // otherwise the respawn point
+        double arrived = 0;
+    };
+    void DropLanded();
+    void AnswerArrived(RespawnAnswer answer);
+    void ForgetStaleRespawnOrder();
+    void Follow(const RespawnAnswer& answer);
+    std::deque<RespawnAnswer> answersBeforeDrop_;
+    std::deque<double> dropsAwaitingAnswer_; // when they landed
+    Pose standBeforeDrop_;
 
     std::mt19937 random_;
 };

@@ -1,5 +1,5 @@
 // The avatar's health arithmetic and the room messages that keep every client's copy in step with it:
-// damage, healing, death with respawn, kill credit, and the respawn point of the master after a kill.
+// damage, healing, death with respawn, kill credit, and the respawn answer of the master after a kill.
 
 #include <string>
 
@@ -27,7 +27,10 @@ namespace {
 using engine::RpcTarget;
 
 constexpr int32_t kStartHealth = 20;
-constexpr float kDropHeight = -1000; // where a killed avatar waits for its respawn point
+constexpr float kDropHeight = -1000; // where a killed avatar waits for its respawn answer
+// A drop and the master's answer to the same kill reach the victim's client about one trip through the
+// relay apart; an unpaired one older than this belongs to no current death.
+constexpr double kRespawnPairWindow = 3;
 // Heal boxes appear at whole-number points of this area.
 constexpr int kHealBoxMinX = -84, kHealBoxMaxX = 83;
 constexpr int kHealBoxMinZ = -142, kHealBoxMaxZ = 141;
@@ -162,29 +165,77 @@ void PlayerManager::Kill(PlayerManager& victim) {
         victim.player1v1S = nullptr;
         victim.fight = false;
     }
-
-    const bool respawnSent = isLeaderMe && SendRespawnPoint(victim);
-
-    // The master's own avatar already stands at the respawn point it just sent; dropping it now would leave
-    // it under the arena, since no later respawn point comes to bring it back.
-    if (respawnSent && victim.IsOwned())
-        return;
-    engine::Transform& body = victim.transform();
-    world().Service<engine::TweenService>().MoveY(body, kDropHeight, 0);
+    if (isLeaderMe)
+        SendRespawnAnswer(victim);
+    DropUnderArena(victim);
 }
 
-bool PlayerManager::SendRespawnPoint(PlayerManager& victim) {
+void PlayerManager::SendRespawnAnswer(PlayerManager& victim) {
     if (!ph || !HasTeam(victim.Role))
-        return false; // no team yet
+        return; // no team yet: no respawn point, the victim waits under the arena
     const int32_t actor = victim.OwnerActor();
     const MatchReferee* referee = MatchReferee::Of(world());
+    if (!referee)
+        log().Warning("No respawn point for actor " + std::to_string(actor) + ": no referee in this scene");
     const std::optional<Pose> point = referee ? referee->RespawnPointFor(actor, victim.Role) : std::nullopt;
-    if (!point)
-        return false;
+    if (!point) {
+        ph->RPC("RPC_StayPut", RpcTarget::All, actor);
+        return;
+    }
     const engine::Vector3 p = point->position;
     const engine::Quaternion q = point->rotation;
     ph->RPC("RPC_SetSpawn", RpcTarget::All, actor, p.x, p.y, p.z, q.x, q.y, q.z, q.w);
-    return true;
+}
+
+void PlayerManager::DropUnderArena(PlayerManager& victim) {
+    engine::Transform& body = victim.transform();
+    engine::TweenHandle drop = world().Service<engine::TweenService>().MoveY(body, kDropHeight, 0);
+    if (!victim.IsOwned())
+        return; // the owner's client places this copy, and its synchronization brings it along here
+    // A second kill of an avatar already waiting under the arena keeps the place it stood before the first.
+    if (victim.dropsAwaitingAnswer_.empty() && body.position().y != kDropHeight)
+        victim.standBeforeDrop_ = PoseOf(body);
+    drop.OnComplete([landed = engine::Ref<PlayerManager>(victim)] {
+        if (landed)
+            landed->DropLanded();
+    });
+}
+
+void PlayerManager::DropLanded() {
+    ForgetStaleRespawnOrder();
+    if (answersBeforeDrop_.empty()) {
+        dropsAwaitingAnswer_.push_back(world().time.unscaledTime);
+        return;
+    }
+    const RespawnAnswer answer = answersBeforeDrop_.front();
+    answersBeforeDrop_.pop_front();
+    Follow(answer);
+}
+
+void PlayerManager::AnswerArrived(RespawnAnswer answer) {
+    ForgetStaleRespawnOrder();
+    answer.arrived = world().time.unscaledTime;
+    if (!dropsAwaitingAnswer_.empty()) {
+        dropsAwaitingAnswer_.pop_front();
+    } else if (transform().position().y != kDropHeight) {
+        answersBeforeDrop_.push_back(answer); // its drop is still to land
+        return;
+    }
+    // The avatar waits under the arena (also after a trip slower than the pairing allows).
+    if (answer.stay)
+        Follow(answer); // a point is placed by its receiver
+}
+
+void PlayerManager::ForgetStaleRespawnOrder() {
+    const double oldest = world().time.unscaledTime - kRespawnPairWindow;
+    while (!dropsAwaitingAnswer_.empty() && dropsAwaitingAnswer_.front() < oldest)
+        dropsAwaitingAnswer_.pop_front();
+    while (!answersBeforeDrop_.empty() && answersBeforeDrop_.front().arrived < oldest)
+        answersBeforeDrop_.pop_front();
+}
+
+void PlayerManager::Follow(const RespawnAnswer& answer) {
+    PlaceAt(answer.stay ? standBeforeDrop_ : answer.point);
 }
 
 void PlayerManager::PlaceAt(const Pose& pose) {
@@ -213,7 +264,7 @@ void PlayerManager::ShooterKill(int32_t shooterActor, int32_t deadActor) {
         shooter->Kill(*dead);
 }
 
-// ---------------------------------------------------------------- respawn points
+// ---------------------------------------------------------------- respawn answers
 
 void PlayerManager::RPC_SetSpawn(const engine::RpcInfo& info, int32_t target, float px, float py, float pz,
                                  float rx, float ry, float rz, float rw) {
@@ -232,6 +283,7 @@ void PlayerManager::RPC_SetSpawn(const engine::RpcInfo& info, int32_t target, fl
             log().Info("Me Spawn");
             if (!movement || !victim)
                 continue;
+            victim->AnswerArrived({.stay = false, .point = *pose}); // before the move: is it waiting below?
             victim->PlaceAt(*pose);
             victim->SpawnPos = pose->position;
             victim->SpawnRot = pose->rotation;
@@ -249,6 +301,14 @@ void PlayerManager::RPC_SetSpawn(const engine::RpcInfo& info, int32_t target, fl
             FaceLook(*victim, pose->rotation);
         }
     }
+}
+
+void PlayerManager::RPC_StayPut(const engine::RpcInfo& info, int32_t target) {
+    if (!FromMaster(info, "RPC_StayPut"))
+        return;
+    for (engine::GameObject* object : ObjectsOwnedBy(world(), target))
+        if (PlayerManager* victim = object->GetComponent<PlayerManager>(); victim && IsMine(*object))
+            victim->AnswerArrived({.stay = true});
 }
 
 void PlayerManager::RPC_SetSpawnL(int32_t target, float px, float py, float pz, float rx, float ry, float rz,

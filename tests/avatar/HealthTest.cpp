@@ -330,33 +330,15 @@ TEST_F(AvatarKills, BlueVictimsFaceNorthAndEachKillSendsItsOwnPoint) {
                 0.1f);
 }
 
-TEST_F(AvatarKills, WithoutATeamOrARosterEntryThereIsNoRespawnPoint) {
-    struct Case {
-        std::string_view role;
-        bool onRoster;
-        bool warns;
-    };
-    const Case cases[] = {{"", true, false}, {Teams::Red, false, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("role '") + std::string(c.role) + "'");
-        for (size_t i = 0; i < 3; ++i)
-            a.world(i).log.ClearCapture();
-        SetRole(1, c.role);
-        a.Referee(0).playersredsynced =
-            c.onRoster ? std::vector<int32_t>{a.Actor(1)} : std::vector<int32_t>{};
-        KillEverywhere(2, 1);
-        a.Run(1.0);
-        EXPECT_EQ(Count("Me Spawn"), 0);
-        EXPECT_EQ(a.world(0).log.Contains("No respawn point"), c.warns);
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(a.Copy(i, 1).transform().position().y, -1000, 1e-3f) << "client " << i;
-        // Back on the ground for the next case.
-        PlayerManager& bo = *a.Owned(1);
-        bo.playerm->controller->SetEnabled(false);
-        bo.transform().SetPosition(kFirstSpawn);
-        bo.playerm->controller->SetEnabled(true);
-        a.Run(0.5);
-    }
+TEST_F(AvatarKills, AVictimWithoutATeamGetsNoRespawnPointAndWaitsUnderTheArena) {
+    SetRole(1, "");
+    a.Referee(0).playersredsynced = {a.Actor(1)};
+    KillEverywhere(2, 1);
+    a.Run(1.0);
+    EXPECT_EQ(Count("Me Spawn"), 0);
+    EXPECT_EQ(Count("No respawn point"), 0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(a.Copy(i, 1).transform().position().y, -1000, 1e-3f) << "client " << i;
 }
 
 TEST_F(AvatarKills, TheMastersOwnAvatarStaysAtTheRespawnPointItSent) {
