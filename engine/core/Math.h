@@ -56,6 +56,7 @@ struct Quaternion {
     constexpr Quaternion() = default;
     constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
 
     // Rotation in degrees about z, then x, then y (the usual yaw-pitch-roll order of a first-person game).
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);

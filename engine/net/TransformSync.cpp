@@ -44,6 +44,14 @@ void TransformSync::LateUpdate() {
         pose.hasChild = true;
         pose.childRotation = c->localRotation();
     }
+    // The relay disconnects a peer that sends a pose with NaN or infinity in it: keep such a pose home.
+    if (!pose.position.IsFinite() || !pose.rotation.IsFinite() || !pose.childRotation.IsFinite()) {
+        if (!warnedNonFinite_)
+            world().log.Warning("TransformSync on " + gameObject().name + ": pose is not finite; not sent");
+        warnedNonFinite_ = true;
+        return;
+    }
+    warnedNonFinite_ = false;
     net.SendPose(pose);
 }
 

@@ -44,6 +44,7 @@ private:
     double playback_ = 0;
     float sendTimer_ = 0;
     bool sentOnce_ = false;
+    bool warnedNonFinite_ = false; // a broken pose is reported once, until the pose is whole again
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Pose sync: the owner's position, rotation and camera pitch reach the other clients, interpolated.
 #include "NetTestSupport.h"
 
+#include <limits>
 #include <ostream>
 
 using namespace nettest;
@@ -102,3 +103,22 @@ TEST(NetHub, TheSameSeedRepeatsARunExactly) {
 }
 
 } // namespace
+
+TEST(NetPoseSyncGuard, ANonFinitePoseStaysHomeAndTheOwnerStaysConnected) {
+    HubHarness h({}, MakeContent());
+    h.AddClient("a");
+    h.AddClient("b");
+    EnterRoom(h, "r1");
+    GameObject* mine = h.net(0).Instantiate("Avatar", {0, 1, 0}, {});
+    const int id = mine->GetComponent<NetworkView>()->viewId();
+    ASSERT_TRUE(h.RunUntil([&] { return h.net(1).FindView(id) != nullptr; }));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    mine->transform().SetPosition({nan, 1, 0});
+    h.Run(0.5);
+    EXPECT_TRUE(h.net(0).inRoom()); // the relay would have dropped a peer that sent it
+    EXPECT_TRUE(h.net(1).FindView(id)->transform().position().IsFinite());
+    // Once whole again the pose flows as before.
+    mine->transform().SetPosition({4, 1, 0});
+    h.Run(0.5);
+    EXPECT_NEAR(h.net(1).FindView(id)->transform().position().x, 4, 1e-3);
+}
