@@ -46,7 +46,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     playing_ = false;
     paused_ = false;
-    oneShotEnds_.clear();
+    oneShots_.clear();
 }
 
 void AudioSource::Pause() {
@@ -64,7 +64,6 @@ void AudioSource::UnPause() {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    static_cast<void>(volumeScale); // loudness is the playback back end's business
     if (!oneShot) {
         log().Warning("AudioSource on " + name() + ": PlayOneShot without a clip");
         return;
@@ -72,9 +71,14 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     if (!CanPlay())
         return;
     const double now = Clock();
-    std::erase_if(oneShotEnds_, [now](double end) { return end <= now + kEpsilon; });
-    oneShotEnds_.push_back(now + oneShot->length());
+    std::erase_if(oneShots_,
+                  [now](const OneShot& s) { return s.start + s.clip->length() <= now + kEpsilon; });
+    oneShots_.push_back({std::move(oneShot), now, volumeScale});
     ++playCount_;
+}
+
+double AudioSource::ClipElapsed() const {
+    return playing_ && clip ? Clock() - startClock_ : -1;
 }
 
 double AudioSource::Position() const {
@@ -93,8 +97,8 @@ bool AudioSource::isPlaying() const {
     if (Position() >= 0)
         return true;
     const double now = Clock();
-    return std::any_of(oneShotEnds_.begin(), oneShotEnds_.end(),
-                       [now](double end) { return end > now + kEpsilon; });
+    return std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [now](const OneShot& s) { return s.start + s.clip->length() > now + kEpsilon; });
 }
 
 float AudioSource::time() const {

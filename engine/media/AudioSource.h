@@ -18,6 +18,8 @@ public:
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;
+    // 0: heard the same everywhere (menu sounds); 1: fades with the distance to the listener.
+    float spatialBlend = 0;
 
     float volume() const { return volume_; }
     void SetVolume(float volume); // clamped to [0, 1]
@@ -41,9 +43,20 @@ public:
     void OnEnable() override;
     void OnDisable() override { Stop(); }
 
+    // What the mixer reads to render the source.
+    struct OneShot {
+        std::shared_ptr<AudioClip> clip;
+        double start = 0; // on Clock()
+        float volumeScale = 1;
+    };
+    const std::vector<OneShot>& oneShots() const { return oneShots_; }
+    double Clock() const; // game time that stands still while paused
+    // Seconds on Clock() since Play started the clip, also past the end of a clip that does not loop;
+    // negative when the clip is not playing.
+    double ClipElapsed() const;
+
 private:
     bool CanPlay();
-    double Clock() const;    // game time that stands still while paused
     double Position() const; // seconds into the clip; negative when the clip is not playing
 
     float volume_ = 1;
@@ -52,7 +65,7 @@ private:
     bool warned_ = false;
     double pausedClock_ = 0, pausedTotal_ = 0;
     double startClock_ = 0;
-    std::vector<double> oneShotEnds_; // on the source's clock
+    std::vector<OneShot> oneShots_;
     int playCount_ = 0;
 };
 
