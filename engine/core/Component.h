@@ -35,10 +35,8 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     // Routines.
     void StartRoutine(Routine routine);
@@ -51,8 +49,7 @@ public:
     bool IsRoutineRunning(std::string_view name) const;
 
     // Methods reachable by name (messages to objects, room messages).
-    template <class C, class... P>
-    void BindMethod(std::string name, void (C::*fn)(P...)) {
+    template <class C, class... P> void BindMethod(std::string name, void (C::*fn)(P...)) {
         methods_.push_back(MakeNamedMethod(std::move(name), static_cast<C*>(this), fn));
     }
     const NamedMethod* FindMethod(std::string_view name) const;
@@ -91,7 +88,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool enableCalled_ = false; // OnEnable ran and OnDisable has not
     bool startQueued_ = false;
     // Per-frame hooks that the class does not override; the world stops calling them.
     bool noUpdate_ = false, noLateUpdate_ = false, noFixedUpdate_ = false;

@@ -6,7 +6,9 @@ void Content::AddScene(int buildIndex, std::string name, SceneFn build) {
     scenes_[buildIndex] = {std::move(name), std::move(build)};
 }
 
-void Content::AddTemplate(std::string name, TemplateFn build) { templates_[std::move(name)] = std::move(build); }
+void Content::AddTemplate(std::string name, TemplateFn build) {
+    templates_[std::move(name)] = std::move(build);
+}
 
 const Content::SceneFn* Content::Scene(int buildIndex) const {
     auto it = scenes_.find(buildIndex);

@@ -5,7 +5,8 @@
 namespace engine {
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     const Transform* parent = transform_->parent();
     world().RefreshActive(*this, parent ? parent->gameObject().activeInHierarchy() : true);

@@ -26,27 +26,24 @@ public:
     // Order of creation in its world; finds report objects in this order.
     uint64_t creationOrder() const { return creationOrder_; }
 
-    template <class T, class... A>
-    T& AddComponent(A&&... args);
+    template <class T, class... A> T& AddComponent(A&&... args);
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         return out;
     }
     // Depth first, this object first.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -63,37 +60,38 @@ private:
     uint64_t creationOrder_ = 0;
 };
 
-template <class T, class... A>
-T& GameObject::AddComponent(A&&... args) {
+template <class T, class... A> T& GameObject::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
     return static_cast<T&>(Attach(std::make_unique<T>(std::forward<A>(args)...)));
 }
 
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_)
+        return nullptr;
+    if (auto* t = GetComponent<T>())
+        return t;
     for (Transform* child : transform_->children())
-        if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
+    if (!includeInactive && !activeInHierarchy_)
+        return out;
+    for (auto* t : GetComponents<T>())
+        out.push_back(t);
     for (Transform* child : transform_->children())
-        for (auto* t : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : child->gameObject().GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 

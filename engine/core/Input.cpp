@@ -7,7 +7,9 @@ float Input::GetAxis(std::string_view axis) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-void Input::SetAxis(std::string_view axis, float value) { axes_[std::string(axis)] = value; }
+void Input::SetAxis(std::string_view axis, float value) {
+    axes_[std::string(axis)] = value;
+}
 
 bool Input::GetKey(std::string_view key) const {
     auto it = keys_.find(key);
@@ -21,12 +23,14 @@ bool Input::GetKeyDown(std::string_view key) const {
 
 void Input::SetKey(std::string_view key, bool down) {
     auto& held = keys_[std::string(key)];
-    if (down && !held) pressedThisFrame_[std::string(key)] = true;
+    if (down && !held)
+        pressedThisFrame_[std::string(key)] = true;
     held = down;
 }
 
 void Input::EndFrame() {
-    for (auto& [key, pressed] : pressedThisFrame_) pressed = false;
+    for (auto& [key, pressed] : pressedThisFrame_)
+        pressed = false;
 }
 
 } // namespace engine

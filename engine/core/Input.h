@@ -15,8 +15,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    float x = 0, y = 0;    // screen position in pixels
-    float dx = 0, dy = 0;  // movement since the last frame
+    float x = 0, y = 0;   // screen position in pixels
+    float dx = 0, dy = 0; // movement since the last frame
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -26,7 +26,7 @@ public:
     void SetAxis(std::string_view axis, float value);
 
     bool GetKey(std::string_view key) const;
-    bool GetKeyDown(std::string_view key) const;  // pressed this frame
+    bool GetKeyDown(std::string_view key) const; // pressed this frame
     void SetKey(std::string_view key, bool down);
 
     const std::vector<Touch>& touches() const { return touches_; }

@@ -9,9 +9,12 @@ namespace engine {
 namespace {
 const char* LevelTag(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warn";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warn";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -25,18 +28,22 @@ void Log::Write(LogLevel level, std::string_view text) {
         if (echo_) {
             const auto now = std::chrono::system_clock::now();
             const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-            const int millis = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+            const int millis = int(
+                std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
             std::tm tm{};
             localtime_r(&secs, &tm);
             char stamp[32];
             std::strftime(stamp, sizeof stamp, "%H:%M:%S", &tm);
-            std::fprintf(stderr, "%s.%03d [%s]%s%s %.*s\n", stamp, millis, LevelTag(level), name_.empty() ? "" : " ",
-                         name_.c_str(), int(text.size()), text.data());
+            std::fprintf(stderr, "%s.%03d [%s]%s%s %.*s\n", stamp, millis, LevelTag(level),
+                         name_.empty() ? "" : " ", name_.c_str(), int(text.size()), text.data());
         }
-        if (capturing_) captured_.push_back(line);
-        for (auto& [id, sink] : sinks_) sinks.push_back(sink);
+        if (capturing_)
+            captured_.push_back(line);
+        for (auto& [id, sink] : sinks_)
+            sinks.push_back(sink);
     }
-    for (auto& sink : sinks) sink(line);
+    for (auto& sink : sinks)
+        sink(line);
 }
 
 int Log::AddSink(Sink sink) {
@@ -65,13 +72,16 @@ std::vector<LogLine> Log::Captured() const {
     return captured_;
 }
 
-bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool Log::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 int Log::Count(std::string_view fragment) const {
     std::lock_guard lock(mutex_);
     int n = 0;
     for (const auto& line : captured_)
-        if (line.text.find(fragment) != std::string::npos) ++n;
+        if (line.text.find(fragment) != std::string::npos)
+            ++n;
     return n;
 }
 

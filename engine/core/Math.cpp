@@ -7,7 +7,8 @@ namespace engine {
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     const Vector3 d = target - current;
     const float dist = d.magnitude();
-    if (dist <= maxDelta || dist == 0.0f) return target;
+    if (dist <= maxDelta || dist == 0.0f)
+        return target;
     return current + d / dist * maxDelta;
 }
 
@@ -20,7 +21,8 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     // Applied as z first, then x, then y: q = qy * qx * qz.
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) * AngleAxis(zDeg, Vector3::forward());
+    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
+           AngleAxis(zDeg, Vector3::forward());
 }
 
 Quaternion Quaternion::operator*(Quaternion o) const {
@@ -36,15 +38,18 @@ Vector3 Quaternion::operator*(Vector3 v) const {
 
 Quaternion Quaternion::normalized() const {
     const float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-8f) return identity();
+    if (m < 1e-8f)
+        return identity();
     return {x / m, y / m, z / m, w / m};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     const Vector3 f = forward.normalized();
-    if (f.sqrMagnitude() == 0.0f) return identity();
+    if (f.sqrMagnitude() == 0.0f)
+        return identity();
     Vector3 r = Vector3::Cross(up, f).normalized();
-    if (r.sqrMagnitude() == 0.0f) r = Vector3::right();
+    if (r.sqrMagnitude() == 0.0f)
+        r = Vector3::right();
     const Vector3 u = Vector3::Cross(f, r);
     // Rotation matrix with columns r, u, f to quaternion.
     const float m00 = r.x, m01 = u.x, m02 = f.x;
@@ -76,7 +81,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         cosTheta = -cosTheta;
     }
     if (cosTheta > 0.9995f) {
-        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                          a.w + (b.w - a.w) * t}
             .normalized();
     }
     const float theta = std::acos(cosTheta);
@@ -106,8 +112,10 @@ Vector3 Quaternion::eulerAngles() const {
     }
     auto wrap = [](float a) {
         a = std::fmod(a, 360.0f);
-        if (a < 0) a += 360.0f;
-        if (a >= 359.9995f) a = 0;
+        if (a < 0)
+            a += 360.0f;
+        if (a >= 359.9995f)
+            a = 0;
         return a;
     };
     return {wrap(ex), wrap(ey), wrap(ez)};

@@ -48,7 +48,9 @@ struct Vector3 {
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
 };
 
-inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
@@ -56,7 +58,9 @@ struct Quaternion {
     constexpr Quaternion() = default;
     constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
-    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
+    bool IsFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+    }
 
     // Rotation in degrees about z, then x, then y (the usual yaw-pitch-roll order of a first-person game).
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);
@@ -91,11 +95,18 @@ namespace Mathf {
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
-inline constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline constexpr float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline constexpr float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
+    if (std::fabs(target - current) <= maxDelta)
+        return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 } // namespace Mathf

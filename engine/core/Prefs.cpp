@@ -14,7 +14,9 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-Prefs::~Prefs() { Save(); }
+Prefs::~Prefs() {
+    Save();
+}
 
 fs::path Prefs::DefaultFile(std::string_view profile) {
     fs::path base;
@@ -33,7 +35,8 @@ void Prefs::Open(const fs::path& file) {
     values_.clear();
     dirty_ = false;
     std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
+    if (!fs::exists(file_, ec))
+        return;
 
     std::ifstream in(file_, std::ios::binary);
     std::stringstream text;
@@ -56,7 +59,8 @@ void Prefs::Open(const fs::path& file) {
             }
         }
     }
-    if (ok) return;
+    if (ok)
+        return;
 
     values_.clear();
     fs::path bad = file_;
@@ -68,15 +72,19 @@ void Prefs::Open(const fs::path& file) {
 
 std::string Prefs::GetString(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return std::string(fallback);
-    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    if (it == values_.end())
+        return std::string(fallback);
+    if (auto* s = std::get_if<std::string>(&it->second))
+        return *s;
     return std::string(fallback);
 }
 
 int Prefs::GetInt(std::string_view key, int fallback) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    if (auto* i = std::get_if<int>(&it->second)) return *i;
+    if (it == values_.end())
+        return fallback;
+    if (auto* i = std::get_if<int>(&it->second))
+        return *i;
     return fallback;
 }
 
@@ -90,7 +98,9 @@ void Prefs::SetInt(std::string_view key, int value) {
     dirty_ = true;
 }
 
-bool Prefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Prefs::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Prefs::DeleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) {
@@ -105,9 +115,11 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() {
-    if (!dirty_ || file_.empty()) return true;
+    if (!dirty_ || file_.empty())
+        return true;
     nlohmann::json doc = nlohmann::json::object();
-    for (auto& [key, value] : values_) std::visit([&](auto& v) { doc[key] = v; }, value);
+    for (auto& [key, value] : values_)
+        std::visit([&](auto& v) { doc[key] = v; }, value);
     const std::string text = doc.dump(2);
 
     std::error_code ec;
@@ -119,11 +131,15 @@ bool Prefs::Save() {
     size_t written = 0;
     while (ok && written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) ok = false;
-        else written += size_t(n);
+        if (n < 0)
+            ok = false;
+        else
+            written += size_t(n);
     }
-    if (ok) ok = ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
     if (ok) {
         fs::rename(tmp, file_, ec);
         ok = !ec;

@@ -38,7 +38,7 @@ public:
 
 private:
     Log& log_;
-    std::filesystem::path file_;  // empty: kept in memory only
+    std::filesystem::path file_; // empty: kept in memory only
     std::map<std::string, std::variant<std::string, int>, std::less<>> values_;
     bool dirty_ = false;
 };

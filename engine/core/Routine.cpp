@@ -27,16 +27,20 @@ bool WaitSeconds::Ready(RoutineEntry& self) {
 void WaitRoutine::OnSuspend(RoutineEntry& self) {
     self.childFinished = false;
     RoutineEntry* child = self.world->routines().Start(*self.owner, std::move(child_), {}, &self);
-    if (!child) self.childFinished = true;
+    if (!child)
+        self.childFinished = true;
 }
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_)
-        if (e->handle) e->handle.destroy();
+        if (e->handle)
+            e->handle.destroy();
 }
 
-RoutineEntry* RoutineScheduler::Start(Component& owner, Routine routine, std::string name, RoutineEntry* parent) {
-    if (!routine.valid()) return nullptr;
+RoutineEntry* RoutineScheduler::Start(Component& owner, Routine routine, std::string name,
+                                      RoutineEntry* parent) {
+    if (!routine.valid())
+        return nullptr;
     auto entry = std::make_unique<RoutineEntry>();
     RoutineEntry& e = *entry;
     e.handle = routine.Release();
@@ -73,11 +77,13 @@ void RoutineScheduler::Resume(RoutineEntry& e) {
         Finish(e);
         return;
     }
-    if (e.handle.done() || e.cancelled) Finish(e);
+    if (e.handle.done() || e.cancelled)
+        Finish(e);
 }
 
 void RoutineScheduler::Finish(RoutineEntry& e) {
-    if (e.finished) return;
+    if (e.finished)
+        return;
     e.finished = true;
     dirty_ = true;
     if (e.parent) {
@@ -95,9 +101,10 @@ void RoutineScheduler::Finish(RoutineEntry& e) {
 }
 
 void RoutineScheduler::Kill(RoutineEntry& e) {
-    if (e.finished) return;
+    if (e.finished)
+        return;
     if (e.running) {
-        e.cancelled = true;  // ends at its next wait
+        e.cancelled = true; // ends at its next wait
         return;
     }
     Finish(e);
@@ -106,20 +113,23 @@ void RoutineScheduler::Kill(RoutineEntry& e) {
 void RoutineScheduler::Stop(const Component& owner, std::string_view name) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         RoutineEntry& e = *entries_[i];
-        if (e.owner == &owner && !e.finished && e.name == name) Kill(e);
+        if (e.owner == &owner && !e.finished && e.name == name)
+            Kill(e);
     }
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         RoutineEntry& e = *entries_[i];
-        if (e.owner == &owner && !e.finished) Kill(e);
+        if (e.owner == &owner && !e.finished)
+            Kill(e);
     }
 }
 
 bool RoutineScheduler::IsRunning(const Component& owner, std::string_view name) const {
     for (auto& e : entries_)
-        if (e->owner == &owner && !e->finished && !e->cancelled && e->name == name) return true;
+        if (e->owner == &owner && !e->finished && !e->cancelled && e->name == name)
+            return true;
     return false;
 }
 
@@ -129,11 +139,13 @@ size_t RoutineScheduler::runningCount() const {
 
 void RoutineScheduler::ResumeReady() {
     const uint64_t frame = world_.time.frameCount;
-    const size_t n = entries_.size();  // routines started during this pass wait for the next frame
+    const size_t n = entries_.size(); // routines started during this pass wait for the next frame
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *entries_[i];
-        if (e.finished || !e.waiting || e.suspendFrame >= frame) continue;
-        if (!e.waiting->Ready(e)) continue;
+        if (e.finished || !e.waiting || e.suspendFrame >= frame)
+            continue;
+        if (!e.waiting->Ready(e))
+            continue;
         Resume(e);
     }
     if (dirty_) {

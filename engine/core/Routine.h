@@ -36,13 +36,15 @@ public:
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = std::exchange(o.handle_, {});
         }
         return *this;
     }
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
     Handle Release() { return std::exchange(handle_, {}); }
@@ -73,7 +75,9 @@ struct RoutinePromise {
     RoutineEntry* entry = nullptr;
     std::exception_ptr exception;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this)); }
+    Routine get_return_object() {
+        return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
@@ -84,14 +88,14 @@ struct RoutineEntry {
     Routine::Handle handle;
     World* world = nullptr;
     Component* owner = nullptr;
-    std::string name;  // empty when started by reference
+    std::string name; // empty when started by reference
     RoutineAwaiter* waiting = nullptr;
     uint64_t suspendFrame = 0;
     bool running = false;
     bool finished = false;
     bool cancelled = false;
-    RoutineEntry* parent = nullptr;  // waiting for this one to end
-    RoutineEntry* child = nullptr;   // this one waits for it
+    RoutineEntry* parent = nullptr; // waiting for this one to end
+    RoutineEntry* child = nullptr;  // this one waits for it
     bool childFinished = false;
 };
 
@@ -132,14 +136,24 @@ private:
     Routine child_;
 };
 
-inline auto Routine::operator co_await() && { return WaitRoutine(std::move(*this)); }
+inline auto Routine::operator co_await() && {
+    return WaitRoutine(std::move(*this));
+}
 
 // Game time (scaled).
-inline WaitSeconds Wait(double seconds) { return WaitSeconds(seconds, false); }
+inline WaitSeconds Wait(double seconds) {
+    return WaitSeconds(seconds, false);
+}
 // Real time, ignoring the time scale.
-inline WaitSeconds WaitRealtime(double seconds) { return WaitSeconds(seconds, true); }
-inline WaitNextFrame NextFrame() { return {}; }
-inline WaitUntil Until(std::function<bool()> predicate) { return WaitUntil(std::move(predicate)); }
+inline WaitSeconds WaitRealtime(double seconds) {
+    return WaitSeconds(seconds, true);
+}
+inline WaitNextFrame NextFrame() {
+    return {};
+}
+inline WaitUntil Until(std::function<bool()> predicate) {
+    return WaitUntil(std::move(predicate));
+}
 
 // The world's list of running routines, in start order.
 class RoutineScheduler {

@@ -15,13 +15,15 @@ Vector3 Transform::position() const {
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        q = t->localRotation_ * q;
     return q;
 }
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s = Vector3::Scale(s, t->localScale_);
     return s;
 }
 
@@ -48,13 +50,17 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this) return;
-    if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    if (parent == parent_ || parent == this)
+        return;
+    if (parent && parent->IsChildOf(*this))
+        return; // would make a cycle
     const Vector3 p = position();
     const Quaternion q = rotation();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_)
+        std::erase(parent_->children_, this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(q);
@@ -63,7 +69,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= int(children_.size())) return nullptr;
+    if (index < 0 || index >= int(children_.size()))
+        return nullptr;
     return children_[size_t(index)];
 }
 
@@ -71,22 +78,27 @@ Transform* Transform::Find(std::string_view childName) const {
     const auto slash = childName.find('/');
     const std::string_view head = childName.substr(0, slash);
     for (Transform* c : children_) {
-        if (c->gameObject().name != head) continue;
-        if (slash == std::string_view::npos) return c;
-        if (Transform* deeper = c->Find(childName.substr(slash + 1))) return deeper;
+        if (c->gameObject().name != head)
+            continue;
+        if (slash == std::string_view::npos)
+            return c;
+        if (Transform* deeper = c->Find(childName.substr(slash + 1)))
+            return deeper;
     }
     return nullptr;
 }
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     return false;
 }
 

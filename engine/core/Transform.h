@@ -49,7 +49,7 @@ public:
     int childCount() const { return int(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
-    Transform* Find(std::string_view childName) const;  // direct child by name, "a/b" walks down
+    Transform* Find(std::string_view childName) const; // direct child by name, "a/b" walks down
     Transform& root();
     bool IsChildOf(const Transform& ancestor) const;
 

@@ -31,16 +31,13 @@ struct RpcInfo {
 const char* ValueTypeName(const Value& v);
 
 namespace detail {
-template <class T>
-using Plain = std::remove_cvref_t<T>;
+template <class T> using Plain = std::remove_cvref_t<T>;
 
-template <class T>
-bool ArgMatches(const Value& v) {
+template <class T> bool ArgMatches(const Value& v) {
     return std::holds_alternative<Plain<T>>(v);
 }
 
-template <class T>
-const Plain<T>& ArgAs(const Value& v) {
+template <class T> const Plain<T>& ArgAs(const Value& v) {
     return std::get<Plain<T>>(v);
 }
 } // namespace detail
@@ -54,19 +51,20 @@ struct NamedMethod {
 
 namespace detail {
 // Calls fn with the arguments unpacked after the leading ones, when every argument has its parameter's type.
-template <class... P, class Fn>
-bool CallUnpacked(const Args& args, Fn&& fn) {
-    if (args.size() != sizeof...(P)) return false;
+template <class... P, class Fn> bool CallUnpacked(const Args& args, Fn&& fn) {
+    if (args.size() != sizeof...(P))
+        return false;
     return [&]<size_t... I>(std::index_sequence<I...>) {
-        if (!(ArgMatches<P>(args[I]) && ...)) return false;
+        if (!(ArgMatches<P>(args[I]) && ...))
+            return false;
         fn(ArgAs<P>(args[I])...);
         return true;
-    }(std::index_sequence_for<P...>{});
+    }
+    (std::index_sequence_for<P...>{});
 }
 } // namespace detail
 
-template <class C, class... P>
-NamedMethod MakeNamedMethod(std::string name, C* self, void (C::*fn)(P...)) {
+template <class C, class... P> NamedMethod MakeNamedMethod(std::string name, C* self, void (C::*fn)(P...)) {
     return {std::move(name), [self, fn](const Args& args, const RpcInfo&) {
                 return detail::CallUnpacked<P...>(args, [&](const auto&... a) { (self->*fn)(a...); });
             }};

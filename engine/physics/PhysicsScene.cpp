@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "engine/core/World.h"
-#include "engine/physics/LogText.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LogText.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 

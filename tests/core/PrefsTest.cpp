@@ -11,8 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 struct PrefsTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("vocantis-prefs-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("vocantis-prefs-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::path file = dir / "prefs.json";
     Log log;
     void SetUp() override {
@@ -38,7 +39,7 @@ TEST_F(PrefsTest, ValuesPersistAcrossReopen) {
     EXPECT_EQ(q.GetString("LogIn"), "C");
     EXPECT_EQ(q.GetInt("IdPlayer"), 42);
     EXPECT_EQ(q.GetString("Nick"), "لاعب 🔥");
-    EXPECT_EQ(q.GetInt("LogIn", -1), -1);  // wrong type reads as the fallback
+    EXPECT_EQ(q.GetInt("LogIn", -1), -1); // wrong type reads as the fallback
     EXPECT_FALSE(q.HasKey("Points"));
     EXPECT_FALSE(fs::exists(fs::path(file) += ".tmp"));
 }

@@ -60,7 +60,8 @@ struct Fixture : ::testing::Test {
     Owner& owner = obj.AddComponent<Owner>();
     void Run(double seconds, float dt = 0.01f) {
         const int frames = int(seconds / dt + 0.5);
-        for (int i = 0; i < frames; ++i) w.Step(dt);
+        for (int i = 0; i < frames; ++i)
+            w.Step(dt);
     }
 };
 
@@ -117,7 +118,7 @@ TEST_F(Fixture, RoutinesEndWithObjectDestroyAndDeactivationButNotDisable) {
     owner.StartRoutine("Tick", &Owner::Tick, std::string("a"), 0.1);
     owner.SetEnabled(false);
     Run(0.5);
-    EXPECT_GT(owner.ticks, 3);  // disabling keeps it
+    EXPECT_GT(owner.ticks, 3); // disabling keeps it
     obj.SetActive(false);
     const int before = owner.ticks;
     Run(0.5);

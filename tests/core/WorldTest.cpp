@@ -11,7 +11,8 @@ struct Tracer : Component {
     std::vector<std::string>* trace = nullptr;
     std::string id;
     void Note(const std::string& what) {
-        if (trace) trace->push_back(id + ":" + what);
+        if (trace)
+            trace->push_back(id + ":" + what);
     }
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -30,7 +31,7 @@ World MakeWorld(std::shared_ptr<Content> content = nullptr) {
 } // namespace
 
 TEST(World, FrameOrderRunsHooksAndPhasesInSequence) {
-    std::vector<std::string> trace;  // outlives the world, whose teardown still reports
+    std::vector<std::string> trace; // outlives the world, whose teardown still reports
     World w = MakeWorld();
     w.AddPhaseHook(Phase::NetworkReceive, [&] { trace.push_back("net-in"); });
     w.AddPhaseHook(Phase::Physics, [&] { trace.push_back("physics"); });
@@ -40,7 +41,7 @@ TEST(World, FrameOrderRunsHooksAndPhasesInSequence) {
 
     GameObject& o = w.CreateObject("o");
     auto& t = o.AddComponent<Tracer>();
-    t.trace = &trace;  // Awake/OnEnable already ran during AddComponent (outside a build scope)
+    t.trace = &trace; // Awake/OnEnable already ran during AddComponent (outside a build scope)
     t.id = "a";
     w.Step(0.02f);
     EXPECT_EQ(trace, (std::vector<std::string>{"net-in", "a:Start", "a:FixedUpdate", "physics", "a:Update",
@@ -48,7 +49,7 @@ TEST(World, FrameOrderRunsHooksAndPhasesInSequence) {
 }
 
 TEST(World, BuildScopeWakesComponentsAfterTheTreeIsWired) {
-    std::vector<std::string> trace;  // outlives the world, whose teardown still reports
+    std::vector<std::string> trace; // outlives the world, whose teardown still reports
     World w = MakeWorld();
     {
         World::BuildScope scope(w);
@@ -70,7 +71,7 @@ TEST(World, BuildScopeWakesComponentsAfterTheTreeIsWired) {
 }
 
 TEST(World, DisabledComponentSkipsUpdatesAndStartWaitsForEnable) {
-    std::vector<std::string> trace;  // outlives the world, whose teardown still reports
+    std::vector<std::string> trace; // outlives the world, whose teardown still reports
     World w = MakeWorld();
     GameObject& o = w.CreateObject("o");
     auto& t = o.AddComponent<Tracer>();
@@ -98,9 +99,11 @@ TEST(World, DestroyTakesEffectAtEndOfFrameAndEmptiesRefs) {
         Ref<GameObject> victim;
         bool sawAliveAfterDestroy = false;
         void Update() override {
-            if (!victim) return;
+            if (!victim)
+                return;
             world().Destroy(victim.Get());
-            sawAliveAfterDestroy = bool(victim) && world().Find("parent") != nullptr && victim->destroyRequested();
+            sawAliveAfterDestroy =
+                bool(victim) && world().Find("parent") != nullptr && victim->destroyRequested();
             victim.Reset();
         }
     };
@@ -119,9 +122,11 @@ TEST(World, DelayedDestroyCountsGameTime) {
     Ref<GameObject> o(w.CreateObject("o"));
     w.time.timeScale = 0.5f;
     w.Destroy(o.Get(), 1.0f);
-    for (int i = 0; i < 190; ++i) w.Step(0.01f);  // 0.95 s of game time
+    for (int i = 0; i < 190; ++i)
+        w.Step(0.01f); // 0.95 s of game time
     EXPECT_TRUE(o);
-    for (int i = 0; i < 11; ++i) w.Step(0.01f);
+    for (int i = 0; i < 11; ++i)
+        w.Step(0.01f);
     EXPECT_FALSE(o);
 }
 
@@ -134,11 +139,11 @@ TEST(World, DontDestroyOnLoadKeepsObjectAcrossSceneLoads) {
     w.Step(0.01f);
     GameObject& keeper = w.CreateObject("GooglePlay");
     GameObject& keptChild = w.CreateObject("child", &keeper.transform());
-    w.DontDestroyOnLoad(keptChild);  // keeps its root
+    w.DontDestroyOnLoad(keptChild); // keeps its root
     Ref<GameObject> menuThing(w.Find("MenuThing"));
     ASSERT_TRUE(menuThing);
     w.LoadScene(1);
-    EXPECT_TRUE(menuThing);  // not before the end of the frame
+    EXPECT_TRUE(menuThing); // not before the end of the frame
     w.Step(0.01f);
     EXPECT_FALSE(menuThing);
     EXPECT_NE(w.Find("GooglePlay"), nullptr);
@@ -214,7 +219,7 @@ TEST(World, TransformParentingKeepsWorldPose) {
     c.transform().SetPosition({10, 0, 5});
     c.transform().SetParent(&p.transform());
     EXPECT_NEAR(c.transform().position().z, 5, 1e-4);
-    EXPECT_NEAR(c.transform().localPosition().x, -5, 1e-4);  // +z in the world is -x of a parent turned 90°
+    EXPECT_NEAR(c.transform().localPosition().x, -5, 1e-4); // +z in the world is -x of a parent turned 90°
     EXPECT_EQ(p.transform().GetChild(0), &c.transform());
     EXPECT_EQ(p.transform().GetChild(1), nullptr);
 }
@@ -244,7 +249,8 @@ TEST(World, CallMethodChecksArgumentTypes) {
               Component::CallResult::Called);
     EXPECT_EQ(r.actor, 3);
     EXPECT_EQ(r.nick, "Ali 🔰");
-    EXPECT_EQ(r.CallMethod("SendInfo", {Value(1.0f), Value(std::string("x"))}), Component::CallResult::BadArguments);
+    EXPECT_EQ(r.CallMethod("SendInfo", {Value(1.0f), Value(std::string("x"))}),
+              Component::CallResult::BadArguments);
     EXPECT_EQ(r.CallMethod("SendInfo", {Value(int32_t(1))}), Component::CallResult::BadArguments);
     EXPECT_EQ(r.CallMethod("Nope", {}), Component::CallResult::NoMethod);
     EXPECT_EQ(r.actor, 3);
