@@ -24,6 +24,11 @@ constexpr int kRooms = 100;
 constexpr int kPerRoom = 6;
 constexpr size_t kPayload = 32;
 
+// The view each bench client moves: its actor's first networked object.
+int32_t PoseView(int client) {
+    return (client + 1) * kViewIdsPerActor + 1;
+}
+
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -168,10 +173,13 @@ private:
 struct LatencyFigures {
     double median = 0, p99 = 0;
     size_t samples = 0;
+    size_t poses = 0; // poses received, to show both servers carried the same packets
 };
 
 // Six clients in one room: each sends 60 calls and 20 poses a second; every call carries its send time,
-// and each receiver notes how long it took. Both servers see the same packets.
+// and each receiver notes how long it took. Both servers see the same packets: on the relay each client
+// first creates the networked object whose view its poses go through, as a player's avatar would, so the
+// relay forwards them instead of refusing poses for an unknown view.
 LatencyFigures MeasureRoom(uint16_t port, bool speakRelay, double seconds) {
     std::vector<std::unique_ptr<EnetTransport>> clients;
     std::vector<std::vector<TransportEvent>> inbox(kPerRoom);
@@ -202,6 +210,9 @@ LatencyFigures MeasureRoom(uint16_t port, bool speakRelay, double seconds) {
             clients[i]->Send(NetChannel::Reliable, MakePacket(WireHello{}));
             clients[i]->Send(NetChannel::Reliable, i == 0 ? MakePacket(WireCreateRoom{.name = "bench"})
                                                           : MakePacket(WireJoinRoom{"bench"}));
+            // Joined one after another, client i is actor i + 1.
+            clients[i]->Send(NetChannel::Reliable,
+                             MakePacket(WireInstantiate{.viewId = PoseView(i), .templateName = "Player"}));
             const double until = Now() + 0.05;
             while (Now() < until)
                 pumpAll();
@@ -214,6 +225,7 @@ LatencyFigures MeasureRoom(uint16_t port, bool speakRelay, double seconds) {
         box.clear();
 
     std::vector<double> samples;
+    size_t poses = 0;
     std::vector<double> nextCall(kPerRoom), nextPose(kPerRoom);
     const double start = Now();
     for (int i = 0; i < kPerRoom; ++i)
@@ -229,15 +241,16 @@ LatencyFigures MeasureRoom(uint16_t port, bool speakRelay, double seconds) {
             }
             if (now >= nextPose[i]) {
                 nextPose[i] += 1.0 / 20;
-                clients[i]->Send(
-                    NetChannel::Pose,
-                    MakePacket(WirePose{.viewId = (i + 1) * kViewIdsPerActor + 1, .sendTime = float(now)}));
+                clients[i]->Send(NetChannel::Pose,
+                                 MakePacket(WirePose{.viewId = PoseView(i), .sendTime = float(now)}));
             }
         }
         pumpAll();
         const double received = Now();
         for (auto& box : inbox) {
             for (auto& e : box) {
+                if (e.kind == TransportEvent::Kind::Received && e.channel == NetChannel::Pose)
+                    ++poses;
                 if (e.kind != TransportEvent::Kind::Received || e.channel != NetChannel::Reliable)
                     continue;
                 WireRpc rpc;
@@ -258,6 +271,7 @@ LatencyFigures MeasureRoom(uint16_t port, bool speakRelay, double seconds) {
     clients.clear();
     LatencyFigures f;
     f.samples = samples.size();
+    f.poses = poses;
     if (samples.empty())
         return f;
     std::sort(samples.begin(), samples.end());
@@ -302,6 +316,8 @@ void BM_EnetRelayLatency(benchmark::State& state) {
     state.counters["raw_enet_p99_us"] = raw.p99;
     state.counters["median_ratio"] = raw.median > 0 ? relay.median / raw.median : 0;
     state.counters["samples"] = double(relay.samples);
+    state.counters["relay_poses"] = double(relay.poses);
+    state.counters["raw_enet_poses"] = double(raw.poses);
     EnetRelease();
 }
 BENCHMARK(BM_EnetRelayLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
