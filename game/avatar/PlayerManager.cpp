@@ -54,6 +54,8 @@ PlayerManager::PlayerManager() : random_(std::random_device{}()) {
     BindMethod("ArenaChe", &PlayerManager::ArenaChe);
     BindMethod("Placer", &PlayerManager::Placer);
     BindMethod("transmitsound", &PlayerManager::transmitsound);
+    BindCharacterMethods();
+    BindAnimationMethods();
 }
 
 // ---------------------------------------------------------------- identity
@@ -158,6 +160,7 @@ engine::Routine PlayerManager::loadingfirst() {
         SetShown(Canvas, true);
         SetOn(playerm, true);
         log().Info("Gonna Send");
+        StartRoutine("GivingCharacterB", &PlayerManager::GivingCharacterB);
     } else {
         SetOn(CamAn, false);
         if (mCamera)

@@ -206,7 +206,46 @@ public:
     void RPC_SetRoleMessage(const engine::RpcInfo& info, std::string team, int32_t actorNumber);
     void ArenaChe();
     void Placer();
-    void transmitsound(std::string type);
+    void transmitsound(const engine::RpcInfo& info, std::string type);
+
+    // ------------------------------------------------------------ character, animation and sound sync
+    // (PlayerManagerCharacter.cpp: the choice, its room message, the once-per-avatar application and the
+    // re-announcement poll; PlayerManagerAnimation.cpp: the body animator's locomotion bools and the jump
+    // and landing sounds on every client.)
+    std::string chooserc; // the character this player chose
+    std::vector<engine::Ref<engine::GameObject>> MrFrogSkins, SwitchSkins, MaskSkins; // body per skin number
+    std::vector<engine::Ref<engine::Animator>> animators; // entry 1: the Mask body
+    std::vector<engine::Vector3> camerasofcharacters;     // camera local position: Mr Frog, Switch, Mask
+    engine::Ref<engine::GameObject> Switch;               // the owner-only object of the Switch spell
+    engine::Ref<engine::AudioSource> JumpSound, FallSound;
+    std::vector<engine::Ref<engine::GameObject>> mouthes; // 0: Mr Frog (turned), 2: Mask (moved, animated)
+
+    void ChooseCharacter(std::string text);
+    void SendCharacter(const engine::RpcInfo& info, int32_t owneractornr, std::string characterb,
+                       int32_t skin);
+    void GiveMeYourCharacter(const engine::RpcInfo& info);
+    engine::Routine GivingCharacterB();
+
+    // Called on the owner's avatar when its movement state changes; every client sets the body's bools.
+    void WalkForward();
+    void WalkBackLocal();
+    void WalkHorLocal();
+    void RunLocal();
+    void IdleLocal();
+    void WalkForwardNet(const engine::RpcInfo& info);
+    void WalkBackNet(const engine::RpcInfo& info);
+    void WalkHorNet(const engine::RpcInfo& info);
+    void RunNetwork(const engine::RpcInfo& info);
+    void IdleNet(const engine::RpcInfo& info);
+    // The jump and landing sounds of the owner's avatar, played on every client's copy.
+    void JumpSoundLocal();
+    void FallSoundLocal();
+    void JumpSoundV(const engine::RpcInfo& info, int32_t owner);
+    void FallSoundV(const engine::RpcInfo& info, int32_t owner);
+
+    // ------------------------------------------------------------ locomotion (PlayerManagerMovement.cpp)
+    // Network-creates the flash mark "FlashPrefab" where the avatar stands, at the mark's height.
+    void flashdest();
 
     // ------------------------------------------------------------ routines (started by name)
     engine::Routine loadingfirst();
@@ -241,6 +280,20 @@ private:
     void KeepPoseFinite();
     void ShowTitle(std::string routineName, engine::Routine (PlayerManager::*title)());
     void SendTransmitting();
+
+    // ------------------------------------------------------------ character, animation and sound sync
+    void BindCharacterMethods();
+    void BindAnimationMethods();
+    // A message without an actor number counts only when the avatar's owner sent it.
+    bool SentByOwner(const engine::RpcInfo& info, std::string_view message) const;
+    void SendOwnCharacter(const std::string& name);
+    void ApplyMrFrog(int32_t skin);
+    void ApplySwitch(int32_t skin);
+    void ApplyMask(int32_t skin);
+    void CreateFirstDecoy();
+    // Appends the body renderer of that child, with the material it has now; on the owned copy the
+    // renderer is also switched off (the first-person camera must not see the owner's own body).
+    void CollectBodyMesh(engine::GameObject& part, bool hideOnOwner);
 
     // ------------------------------------------------------------ respawn order (owned copy only)
     // A kill drops the victim under the arena on every client, and the master answers it with the victim's

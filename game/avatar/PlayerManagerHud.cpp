@@ -141,7 +141,9 @@ void PlayerManager::SendTransmitting() {
     ph->RPC("transmitsound", RpcTarget::All, recorder->IsTransmitting ? "True" : "False");
 }
 
-void PlayerManager::transmitsound(std::string type) {
+void PlayerManager::transmitsound(const engine::RpcInfo& info, std::string type) {
+    if (!SentByOwner(info, "transmitsound"))
+        return;
     if (spok)
         spok->speakok = type == "True";
 }

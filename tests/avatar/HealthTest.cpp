@@ -147,7 +147,8 @@ TEST_F(AvatarHealth, RequestsAreIgnoredUnderTheShieldAndOnCopiesOfOthers) {
     a.Run(0.3);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(a.Copy(i, 1).health, 10) << "client " << i;
-        EXPECT_FALSE(a.world(i).log.Contains("Send "));
+        for (const char* request : {"Send Damage", "Send Heal", "Send Death"})
+            EXPECT_FALSE(a.world(i).log.Contains(request)) << request;
         EXPECT_EQ(CountObjects(a.world(i), "DeathEffect"), 0);
     }
 }
