@@ -34,6 +34,8 @@ public:
     void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
 
     float screenWidth = 1920, screenHeight = 1080;
+    // The game asks for the mouse to turn the look: the front end hides and captures the cursor.
+    bool cursorLocked = false;
 
     // Called by the world at the end of each frame: "pressed this frame" flags clear.
     void EndFrame();

@@ -12,6 +12,7 @@ bool Mesh::SetVertices(std::vector<Vector3> vertices) {
         normals_.clear();
     vertices_ = std::move(vertices);
     RecalculateBounds();
+    ++generation_;
     return true;
 }
 
@@ -22,6 +23,7 @@ bool Mesh::SetTriangles(std::vector<int> triangles) {
     if (std::any_of(triangles.begin(), triangles.end(), [count](int i) { return i < 0 || i >= count; }))
         return false;
     triangles_ = std::move(triangles);
+    ++generation_;
     return true;
 }
 
@@ -29,6 +31,7 @@ bool Mesh::SetNormals(std::vector<Vector3> normals) {
     if (normals.size() != vertices_.size())
         return false;
     normals_ = std::move(normals);
+    ++generation_;
     return true;
 }
 
@@ -44,6 +47,7 @@ void Mesh::RecalculateNormals() {
     }
     for (Vector3& n : normals_)
         n = n.normalized();
+    ++generation_;
 }
 
 void Mesh::RecalculateBounds() {
@@ -64,6 +68,7 @@ void Mesh::Clear() {
     triangles_.clear();
     normals_.clear();
     bounds_ = {};
+    ++generation_;
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // Triangle geometry: vertices, triangles (three vertex indices each, one sub-mesh), normals and bounds.
 // Shared between a mesh filter, its renderer and a mesh collider (std::shared_ptr).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     const std::vector<int>& triangles() const { return triangles_; }
     const std::vector<Vector3>& normals() const { return normals_; }
     const Bounds& bounds() const { return bounds_; }
+    // Moves on with every change of the vertices, triangles or normals, so a drawing copy of the mesh (the
+    // front end's) knows when to rebuild.
+    uint64_t generation() const { return generation_; }
 
     // Recomputes the bounds. Refused (false, mesh unchanged) when the triangles use a vertex that the new
     // list lacks; normals are dropped when the vertex count changes.
@@ -38,6 +42,7 @@ private:
     std::vector<int> triangles_;
     std::vector<Vector3> normals_;
     Bounds bounds_;
+    uint64_t generation_ = 0;
 };
 
 } // namespace engine

@@ -21,6 +21,8 @@ public:
     bool isPlaying() const;
     // How many times the effect was started, for tests and the front end.
     int playCount() const { return playCount_; }
+    // Game time at which the latest play began (the front end places the particles by the time since).
+    double startTime() const { return startedAt_; }
 
     void OnEnable() override;
     void OnDisable() override { Stop(); }

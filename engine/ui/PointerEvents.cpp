@@ -44,4 +44,8 @@ GameObject* SendPointerUp(GameObject& element, const PointerEventData& event) {
     return Deliver(element, event, &PointerHandler::OnPointerUp);
 }
 
+GameObject* SendPointerClick(GameObject& element, const PointerEventData& event) {
+    return Deliver(element, event, &PointerHandler::OnPointerClick);
+}
+
 } // namespace engine

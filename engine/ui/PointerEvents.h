@@ -12,5 +12,7 @@ class GameObject;
 GameObject* SendPointerDown(GameObject& element, const PointerEventData& event);
 GameObject* SendDrag(GameObject& element, const PointerEventData& event);
 GameObject* SendPointerUp(GameObject& element, const PointerEventData& event);
+// A press and release on the same element (the front end sends it after the pointer up).
+GameObject* SendPointerClick(GameObject& element, const PointerEventData& event);
 
 } // namespace engine

@@ -12,6 +12,8 @@ public:
     virtual void OnPointerDown(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnPointerUp(const PointerEventData&) {}
+    // Down and up on the same element.
+    virtual void OnPointerClick(const PointerEventData&) {}
 };
 
 } // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
-// A UI slider (health and mana bars, the loading bar): a value kept within [minValue, maxValue].
+// A UI slider (health and mana bars, the loading bar): a value kept within [minValue, maxValue]. Drawn as a
+// bar filled from the left by normalizedValue.
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/ui/UiEvent.h"
 
 namespace engine {
@@ -10,6 +12,8 @@ class Slider : public Component {
 public:
     // Runs with the new value whenever SetValue (or a range change) changes it.
     UiEvent<float> onValueChanged;
+    Color fillColor = {0.25f, 0.8f, 0.3f, 1};
+    Color backgroundColor = {0.1f, 0.1f, 0.1f, 0.6f};
 
     float value() const { return value_; }
     float minValue() const { return minValue_; }

@@ -10,6 +10,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvent.h"
