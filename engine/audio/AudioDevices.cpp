@@ -61,16 +61,6 @@ std::vector<std::string> AudioDevices::Devices() const {
     return {mic}; // a sound file, or one SDL device by name
 }
 
-std::string AudioDevices::ResolveDevice(const std::string& deviceName) const {
-    const std::vector<std::string> devices = Devices();
-    if (devices.empty())
-        return {};
-    if (deviceName.empty())
-        return devices.front();
-    return std::find(devices.begin(), devices.end(), deviceName) != devices.end() ? deviceName
-                                                                                  : std::string();
-}
-
 std::unique_ptr<CaptureDevice> AudioDevices::OpenCapture(const std::string& device, int frequency,
                                                          std::string& error) {
     if (IsSoundFile(device))
@@ -79,9 +69,8 @@ std::unique_ptr<CaptureDevice> AudioDevices::OpenCapture(const std::string& devi
 }
 
 AudioDevices::Recording* AudioDevices::FindRecording(const std::string& deviceName) {
-    const std::string device = ResolveDevice(deviceName);
     for (Recording& r : recordings_)
-        if (r.device == device)
+        if (deviceName.empty() ? r.first : r.device == deviceName)
             return &r;
     return nullptr;
 }
@@ -97,11 +86,13 @@ std::shared_ptr<AudioClip> AudioDevices::StartRecording(const std::string& devic
                            std::to_string(frequency) + " Hz");
         return nullptr;
     }
-    const std::string device = ResolveDevice(deviceName);
-    if (device.empty()) {
+    const std::vector<std::string> devices = Devices();
+    const bool listed = std::find(devices.begin(), devices.end(), deviceName) != devices.end();
+    if (devices.empty() || (!deviceName.empty() && !listed)) {
         world_.log.Warning("Microphone: no device \"" + deviceName + "\" to record from");
         return nullptr;
     }
+    const std::string device = deviceName.empty() ? devices.front() : deviceName;
     EndRecording(device);
     std::string error;
     std::unique_ptr<CaptureDevice> capture = OpenCapture(device, frequency, error);
@@ -110,13 +101,15 @@ std::shared_ptr<AudioClip> AudioDevices::StartRecording(const std::string& devic
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>("Microphone", lengthSec * frequency, 1, frequency);
-    recordings_.push_back({device, std::move(capture), clip, loop});
+    recordings_.push_back({device, device == devices.front(), std::move(capture), clip, loop});
     return clip;
 }
 
 void AudioDevices::EndRecording(const std::string& deviceName) {
-    const std::string device = ResolveDevice(deviceName);
-    std::erase_if(recordings_, [&](const Recording& r) { return r.device == device; });
+    if (const Recording* r = FindRecording(deviceName)) {
+        const std::string device = r->device;
+        std::erase_if(recordings_, [&](const Recording& x) { return x.device == device; });
+    }
 }
 
 bool AudioDevices::IsRecording(const std::string& deviceName) const {

@@ -64,6 +64,7 @@ public:
 private:
     struct Recording {
         std::string device;
+        bool first = false; // the first device when it started: what "" names
         std::unique_ptr<CaptureDevice> capture;
         std::shared_ptr<AudioClip> clip;
         bool loop = true;
@@ -71,8 +72,8 @@ private:
         bool recording = true;
     };
 
-    std::string ResolveDevice(const std::string& deviceName) const;
     std::unique_ptr<CaptureDevice> OpenCapture(const std::string& device, int frequency, std::string& error);
+    // Without listing the devices again: the game asks for the position every frame.
     Recording* FindRecording(const std::string& deviceName);
     const Recording* FindRecording(const std::string& deviceName) const;
     void OpenOutput();
