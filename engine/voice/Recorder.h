@@ -47,8 +47,8 @@ public:
 
     struct Counts {
         long long framesRead = 0;
-        long long framesSent = 0;
-        long long bytesSent = 0; // voice packets, header included
+        long long framesSent = 0; // handed to the network (which drops them outside a room)
+        long long bytesSent = 0;  // voice packets, header included
     };
     const Counts& counts() const { return counts_; }
 

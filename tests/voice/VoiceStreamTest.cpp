@@ -78,7 +78,7 @@ struct StreamCase {
     uint16_t firstSequence;
     std::function<std::vector<Arrival>(const Spoken&)> deliver;
     std::function<void(const VoiceStream::Counts&)> check;
-    double minEnvelopeMatch;
+    double minEnvelopeMatch; // 0: the sound is not compared (frames were thrown away on purpose)
 };
 
 class JitterBuffer : public ::testing::TestWithParam<StreamCase> {};
@@ -94,7 +94,9 @@ TEST_P(JitterBuffer, PlaysWhatArrivesInOrderAndConcealsGaps) {
     const VoiceStream::Counts& n = stream.counts();
     c.check(n);
     EXPECT_LE(n.decoded + n.late + n.duplicate + n.skipped, n.received) << "every frame counted once";
-    EXPECT_GE(EnvelopeMatch(spoken.said, heard), c.minEnvelopeMatch);
+    if (c.minEnvelopeMatch > 0) {
+        EXPECT_GE(EnvelopeMatch(spoken.said, heard), c.minEnvelopeMatch);
+    }
     EXPECT_FALSE(stream.playing()) << "the talk spurt ended";
     EXPECT_LT(Rms(std::span(heard).last(size_t(0.3 * kRate))), 1e-3) << "silent after it";
 }
@@ -169,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_GT(n.skipped, 0) << "caught up instead of falling behind";
                        EXPECT_GT(n.decoded, 0);
                    },
-                   0.0},
+                   0},
         StreamCase{"AcrossTheSequenceWrap", 65530, [](const Spoken& s) { return s.OnTime(); },
                    [](const VoiceStream::Counts& n) {
                        EXPECT_EQ(n.decoded, kFrames);
