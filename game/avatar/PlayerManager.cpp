@@ -40,7 +40,7 @@ GooglePlayManager* Account(engine::World& world) {
 
 } // namespace
 
-PlayerManager::PlayerManager() : random_(std::random_device{}()) {
+PlayerManager::PlayerManager() {
     BindMethod("SendInfo", &PlayerManager::SendInfo);
     BindMethod("ReceiveInfo", &PlayerManager::ReceiveInfo);
     BindMethod("myping", &PlayerManager::myping);

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -313,8 +312,6 @@ private:
     std::deque<RespawnAnswer> answersBeforeDrop_;
     std::deque<double> dropsAwaitingAnswer_; // when they landed
     Pose standBeforeDrop_;
-
-    std::mt19937 random_;
 };
 
 } // namespace game

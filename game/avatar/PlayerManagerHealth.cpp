@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
 #include "engine/net/NetClient.h"
@@ -346,8 +347,10 @@ void PlayerManager::KeepPoseFinite() {
 // ---------------------------------------------------------------- health bar, skull, heal boxes
 
 void PlayerManager::HealBoxEf() {
-    std::uniform_int_distribution<int> x(kHealBoxMinX, kHealBoxMaxX), z(kHealBoxMinZ, kHealBoxMaxZ);
-    const engine::Vector3 at(float(x(random_)), kHealBoxHeight, float(z(random_)));
+    engine::Random& random = world().random;
+    const float x = float(random.Int(kHealBoxMinX, kHealBoxMaxX));
+    const float z = float(random.Int(kHealBoxMinZ, kHealBoxMaxZ));
+    const engine::Vector3 at(x, kHealBoxHeight, z);
     net().Instantiate("HealBox", at, engine::Quaternion::Euler(kHealBoxPitch, 0, 0));
 }
 

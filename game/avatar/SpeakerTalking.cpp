@@ -88,11 +88,14 @@ void SpeakerTalking::PoseMouth(Mouth pose) {
                                        : pose == Mouth::TalkB ? kFrogTalkB
                                        : pose == Mouth::Open  ? kFrogOpen
                                                               : kFrogRest;
+            tweens.Kill(mouth->transform()); // the newest pose wins
             tweens.LocalRotate(mouth->transform(), to, kPoseSeconds);
         }
     } else if (Plays(avatar, Characters::Mask) && (pose == Mouth::Rest || pose == Mouth::Open)) {
-        if (engine::GameObject* mouth = MouthOf(avatar, kMaskMouth))
+        if (engine::GameObject* mouth = MouthOf(avatar, kMaskMouth)) {
+            tweens.Kill(mouth->transform());
             tweens.LocalMove(mouth->transform(), pose == Mouth::Open ? kMaskOpen : kMaskRest, kPoseSeconds);
+        }
     }
 }
 
