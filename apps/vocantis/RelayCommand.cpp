@@ -14,11 +14,16 @@ void OnStopSignal(int) {
     gStopRelay = true;
 }
 
-int RunRelay(const engine::RelayListen& listen) {
+struct RelaySettings {
+    engine::RelayListen listen;
+    engine::RelayOptions options;
+};
+
+int RunRelay(const RelaySettings& settings) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    engine::EnetRelayServer server;
-    if (!server.Start(listen))
+    engine::EnetRelayServer server(settings.options);
+    if (!server.Start(settings.listen))
         return 1;
     server.Run(gStopRelay);
     server.core().log.Info("stopped");
@@ -27,11 +32,14 @@ int RunRelay(const engine::RelayListen& listen) {
 } // namespace
 
 Command AddRelayCommand(CLI::App& app) {
-    auto settings = std::make_shared<engine::RelayListen>();
+    auto settings = std::make_shared<RelaySettings>();
     auto* cmd = app.add_subcommand("relay", "Run the realtime relay on UDP");
-    cmd->add_option("--port", settings->port, "UDP port to listen on (0: any free port)")
+    cmd->add_option("--port", settings->listen.port, "UDP port to listen on (0: any free port)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    cmd->add_option("--bind", settings->bindAddress, "Address to listen on")->capture_default_str();
+    cmd->add_option("--bind", settings->listen.bindAddress, "Address to listen on")->capture_default_str();
+    cmd->add_option("--max-rooms", settings->options.maxRooms,
+                    "Rooms open at most; further rooms are refused (0: as many as the load allows)")
+        ->capture_default_str();
     return [cmd, settings]() { return cmd->parsed() ? RunRelay(*settings) : -1; };
 }

@@ -3,12 +3,14 @@
 // and sends 60 reliable calls and 20 poses a second. The load comes from several threads (whole rooms per
 // thread), the server runs in a child process so its CPU time is its own.
 //
-//   bench_relay_load --rooms 60,120,240 [--seconds 10] [--threads N] [--server relay|raw|both]
-//                    [--workers N] [--max-rooms N]
+//   bench_relay_load --rooms 60,120,240 [--seconds 10] [--threads N] [--arrivals 20]
+//                    [--server relay|raw|both] [--workers N] [--max-rooms N]
 //
-// Per R it prints the rooms held (all six in and nobody dropped), call latency p50/p99/max, reliable calls
-// lost (sent while sender and receiver were both in the room, never received), pose loss, disconnects,
-// refused joins, the server's CPU and its CPU per delivered message.
+// Rooms arrive at a steady rate (--arrivals a second) and play as soon as their six are in, so later rooms
+// arrive while earlier ones play; the measured window opens once all have arrived. Per R it prints the
+// rooms held (all six let in and nobody dropped) and formed, call latency p50/p99/max, reliable calls lost
+// (sent in the window between two players let in, never received), pose loss, players disconnected,
+// players refused or unable to connect, the server's CPU and its CPU per delivered message.
 #include <enet/enet.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +177,7 @@ ServerProcess StartServer(const ServerSettings& settings) {
                 forwarder.Run(gServerStop);
         } else {
             RelayOptions options;
+            options.maxRooms = size_t(settings.maxRooms);
             EnetRelayServer server(options);
             server.core().log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
             if (server.Start({.port = 0, .bindAddress = "127.0.0.1"}))
@@ -267,11 +270,20 @@ struct Tally {
     }
 };
 
-// The schedule every load thread follows, set by the main thread once all rooms have formed.
+// The schedule every load thread follows. Rooms arrive at a steady rate and play as soon as they are
+// complete, so later rooms arrive while earlier ones play; the measured window opens once every room has
+// arrived (and been let in or refused).
 struct Schedule {
+    double epoch = Now();                // poses carry their send time from here
     std::atomic<double> measureStart{0}; // 0 until set
     double seconds = 10;
+    double roomInterval = 0.3; // seconds between two rooms of one thread
     std::atomic<int> settled{0};
+
+    bool InWindow(double t) const {
+        const double start = measureStart.load();
+        return start > 0 && t >= start && t < start + seconds;
+    }
 };
 
 enum class Phase { Connecting, Entering, Playing, Refused, Lost, Unconnected };
@@ -288,7 +300,8 @@ struct LoadClient {
     bool helloSent = false;
     bool joinedOnce = false;
     double joinedAt = 0, lostAt = 0;
-    uint32_t callsSent = 0;
+    uint32_t seq = 0;       // calls sent in all
+    uint32_t callsSent = 0; // in the measured window
     uint32_t posesSent = 0;
     std::array<uint32_t, kPerRoom> callsFrom{};
     std::array<uint32_t, kPerRoom> posesFrom{};
@@ -319,8 +332,7 @@ public:
         for (double tick = begin;; tick += kTick) {
             SleepUntil(tick);
             const double now = Now();
-            // Rooms connect one every other frame per thread, as players would arrive.
-            while (started < roomCount_ && now >= begin + started * 2 * kFrame)
+            while (started < roomCount_ && now >= begin + started * schedule_.roomInterval)
                 StartRoom(started++);
             for (LoadClient& c : clients_) {
                 if (!c.link || now < c.nextFrame)
@@ -331,7 +343,7 @@ public:
                 c.nextFrame = std::max(c.nextFrame + kFrame, now - kFrame);
                 StepClient(c, c.frame++);
             }
-            if (!reportedSettled && (Settled() || now > setupDeadline)) {
+            if (!reportedSettled && started == roomCount_ && (Settled() || now > setupDeadline)) {
                 reportedSettled = true;
                 schedule_.settled.fetch_add(1);
             }
@@ -354,9 +366,16 @@ private:
         }
     }
 
-    bool Settled() const {
-        for (const LoadClient& c : clients_)
-            if (c.state == Phase::Connecting || c.state == Phase::Entering)
+    static bool Arriving(const LoadClient& c) {
+        return c.state == Phase::Connecting || c.state == Phase::Entering;
+    }
+
+    bool Settled() const { return std::none_of(clients_.begin(), clients_.end(), Arriving); }
+
+    // A room plays once nobody of it is still arriving.
+    bool RoomReady(const LoadClient& c) {
+        for (int s = 0; s < kPerRoom; ++s)
+            if (Arriving(Member(c, s)))
                 return false;
         return true;
     }
@@ -436,9 +455,6 @@ private:
 
     // A call or pose from another member: the payload says who sent it, when, and which one it was.
     void OnTraffic(LoadClient& c, NetChannel channel, const Bytes& p, double now) {
-        const double start = schedule_.measureStart.load();
-        if (start <= 0)
-            return;
         if (channel == NetChannel::Reliable) {
             WireRpc rpc;
             if (!DecodeMessageAs(p, rpc) || rpc.args.empty())
@@ -456,7 +472,7 @@ private:
             if (seq != c.nextSeq[slot])
                 c.outOfOrder = true;
             c.nextSeq[slot] = seq + 1;
-            if (sent < start || sent >= start + schedule_.seconds)
+            if (!schedule_.InWindow(sent))
                 return;
             ++c.callsFrom[slot];
             ++tally_.deliveries;
@@ -470,7 +486,7 @@ private:
             const int slot = SlotOfActor(c, pose.viewId / kViewIdsPerActor);
             if (slot < 0 || slot >= kPerRoom)
                 return;
-            if (pose.sendTime < 0 || pose.sendTime >= float(schedule_.seconds))
+            if (!schedule_.InWindow(schedule_.epoch + double(pose.sendTime)))
                 return;
             ++c.posesFrom[slot];
             ++tally_.deliveries;
@@ -510,11 +526,18 @@ private:
             if (c.state == Phase::Lost || c.state == Phase::Unconnected)
                 break;
         }
-        // Joiners wait for the room's creator to be in.
+        // Joiners wait for the room's creator to be in, and go when it was turned away.
+        const Phase creator = Member(c, 0).state;
+        if (c.slot != 0 && Arriving(c) && (creator == Phase::Refused || creator == Phase::Unconnected))
+            c.state = Phase::Refused;
         if (c.state == Phase::Connecting && c.connected && !c.helloSent &&
             (c.slot == 0 || Member(c, 0).state == Phase::Playing))
             EnterRoom(c);
-        if (c.state == Phase::Playing)
+        if (c.state == Phase::Refused) {
+            c.link.reset(); // a refused player goes away
+            return;
+        }
+        if (c.state == Phase::Playing && RoomReady(c))
             SendTraffic(c, frame, now);
         if (c.link)
             c.link->Flush();
@@ -522,23 +545,25 @@ private:
 
     void SendTraffic(LoadClient& c, long frame, double now) {
         const double start = schedule_.measureStart.load();
-        if (start <= 0 || now < start || now >= start + schedule_.seconds)
-            return;
+        if (start > 0 && now >= start + schedule_.seconds)
+            return; // the drain: what is under way arrives
+        const bool counted = schedule_.InWindow(now);
         Bytes payload(kCallPayload, 0);
         const uint32_t slot = uint32_t(c.slot);
         std::memcpy(payload.data(), &now, sizeof now);
         std::memcpy(payload.data() + 8, &slot, sizeof slot);
-        std::memcpy(payload.data() + 12, &c.callsSent, sizeof c.callsSent);
-        ++c.callsSent;
+        std::memcpy(payload.data() + 12, &c.seq, sizeof c.seq);
+        ++c.seq;
+        c.callsSent += counted;
         Send(c, NetChannel::Reliable,
              MakePacket(WireRpc{.viewId = 1,
                                 .target = uint8_t(WireRpcTarget::Others),
                                 .method = "Fire",
                                 .args = {std::move(payload)}}));
         if ((frame + c.slot) % kPoseEvery == 0) {
-            ++c.posesSent;
+            c.posesSent += counted;
             Send(c, NetChannel::Pose,
-                 MakePacket(WirePose{.viewId = ViewOf(c.actor), .sendTime = float(now - start)}));
+                 MakePacket(WirePose{.viewId = ViewOf(c.actor), .sendTime = float(now - schedule_.epoch)}));
         }
     }
 
@@ -558,15 +583,14 @@ private:
             }
             tally_.roomsFormed += formed;
             tally_.roomsHeld += formed && held;
-            if (!formed)
-                continue;
-            // Every member of a formed room should have had every call and pose of every other member.
+            // Every member let in should have had every call and pose that another member sent in the
+            // window (a room part of whose players were refused still plays).
             for (int s = 0; s < kPerRoom; ++s) {
                 const LoadClient& sender = clients_[size_t(r * kPerRoom + s)];
                 for (int t = 0; t < kPerRoom; ++t) {
-                    if (t == s)
-                        continue;
                     const LoadClient& receiver = clients_[size_t(r * kPerRoom + t)];
+                    if (t == s || !sender.joinedOnce || !receiver.joinedOnce)
+                        continue;
                     tally_.callsExpected += sender.callsSent;
                     tally_.callsReceived += receiver.callsFrom[size_t(s)];
                     tally_.posesExpected += sender.posesSent;
@@ -589,6 +613,7 @@ private:
 struct RunSettings {
     int rooms = 60;
     double seconds = 10;
+    double arrivals = 20; // rooms a second, over all threads
     int threads = 4;
     ServerSettings server;
 };
@@ -610,6 +635,7 @@ RunResult RunLoad(const RunSettings& settings) {
     Schedule schedule;
     schedule.seconds = settings.seconds;
     const int threads = std::max(1, std::min(settings.threads, settings.rooms));
+    schedule.roomInterval = double(threads) / settings.arrivals;
     std::vector<std::unique_ptr<LoadThread>> loads;
     std::vector<std::thread> running;
     int first = 0;
@@ -674,8 +700,10 @@ std::vector<int> ParseList(const std::string& text) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench_relay_load [--rooms 60,120,240] [--seconds 10] [--threads N]\n"
-                         "                        [--server relay|raw|both] [--workers N] [--max-rooms N]\n");
+    std::fprintf(stderr,
+                 "usage: bench_relay_load [--rooms 60,120,240] [--seconds 10] [--threads N]\n"
+                 "                        [--arrivals rooms/s] [--server relay|raw|both] [--workers N]\n"
+                 "                        [--max-rooms N]\n");
     return 2;
 }
 
@@ -695,6 +723,8 @@ int main(int argc, char** argv) {
             rooms = ParseList(value);
         else if (arg == "--seconds")
             settings.seconds = std::stod(value);
+        else if (arg == "--arrivals")
+            settings.arrivals = std::stod(value);
         else if (arg == "--threads")
             settings.threads = std::stoi(value);
         else if (arg == "--server")
@@ -712,9 +742,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ENet could not be initialised\n");
         return 1;
     }
-    std::printf("rooms of %d clients, 60 calls + 20 poses/s each, %.0f s measured, %d load threads, %u "
-                "hardware threads\n",
-                kPerRoom, settings.seconds, settings.threads, std::thread::hardware_concurrency());
+    std::printf(
+        "rooms of %d clients, 60 calls + 20 poses/s each, %.0f rooms/s arriving, %.0f s measured, %d load "
+        "threads, %u hardware threads\n",
+        kPerRoom, settings.arrivals, settings.seconds, settings.threads, std::thread::hardware_concurrency());
     PrintHeader();
     for (int r : rooms) {
         RunSettings run = settings;

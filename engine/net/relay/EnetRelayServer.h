@@ -1,6 +1,8 @@
 #pragma once
 // The relay on UDP: an ENet host whose peers feed one RelayCore (channel 0 reliable ordered for operations
-// and calls, 1 unreliable for poses, 2 unreliable for voice). Driven by one thread through Poll or Run.
+// and calls, 1 unreliable for poses, 2 unreliable for voice). Driven by one thread through Poll or Run. The
+// socket gets megabytes of buffer for bursts, and the server watches its own load: past a first mark the
+// core sheds poses, past a second it refuses new rooms and players with a reason the client hears.
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace engine {
 
@@ -18,6 +21,7 @@ namespace engine {
 struct RelayListen {
     uint16_t port = kDefaultRelayPort; // 0: any free port
     std::string bindAddress = "0.0.0.0";
+    size_t maxPeers = 1024; // connections at once; ENet allows at most 4095 on one host
 };
 
 class EnetRelayServer final : public RelayLink {
@@ -32,7 +36,8 @@ public:
     uint16_t port() const { return port_; }
     bool running() const { return host_ != nullptr; }
 
-    // Services the socket for up to timeoutMs milliseconds.
+    // Waits up to timeoutMs milliseconds for packets, then services the socket and the rooms. Each poll
+    // also measures the load (time spent working, socket queues) and tells the core when it changes.
     void Poll(int timeoutMs);
     // Polls until `stop` becomes true.
     void Run(const std::atomic<bool>& stop);
@@ -44,6 +49,8 @@ public:
 
 private:
     double Now() const;
+    void Handle(_ENetEvent& event);
+    void WatchLoad(double workStart);
 
     RelayCore core_;
     _ENetHost* host_ = nullptr;
@@ -51,8 +58,11 @@ private:
     uint16_t port_ = 0;
     PeerId nextPeer_ = 1;
     std::unordered_map<PeerId, _ENetPeer*> peers_;
+    size_t maxPeers_ = 0;
     double startTime_ = 0;
     double lastTick_ = 0;
+    double lastSample_ = 0;
+    RelayLoadMonitor load_;
 };
 
 } // namespace engine

@@ -178,6 +178,27 @@ void RelayCore::RefuseJoin(Peer& peer, bool wasCreate, JoinFailure code, const s
     SendTo(peer.id, WireJoinFailed{.wasCreate = wasCreate, .code = int16_t(code), .message = message});
 }
 
+bool RelayCore::RefuseForLoad(Peer& peer, bool wasCreate) {
+    if (loadLevel_ < RelayLoadLevel::Full)
+        return false;
+    ++stats.refusedFull;
+    RefuseJoin(peer, wasCreate, JoinFailure::RelayBusy,
+               wasCreate ? "The relay is too busy to open another room. Try again soon."
+                         : "The relay is too busy to take another player. Try again soon.");
+    return true;
+}
+
+bool RelayCore::ShedPose(Peer& peer) {
+    // Half the poses go while shedding, three in four when overloaded; interpolation covers the gaps.
+    const uint32_t keepEvery = loadLevel_ == RelayLoadLevel::Overloaded  ? 4
+                               : loadLevel_ == RelayLoadLevel::ShedPoses ? 2
+                                                                         : 1;
+    if (peer.poses++ % keepEvery == 0)
+        return false;
+    ++stats.posesShed;
+    return true;
+}
+
 void RelayCore::SendRoomList(PeerId peer) {
     constexpr size_t kMaxListed = 500; // keeps the list well inside one message
     WireRoomList list;
@@ -361,6 +382,14 @@ void RelayCore::CreateRoom(Peer& peer, const WireCreateRoom& m) {
         return RefuseJoin(peer, true, JoinFailure::AlreadyInRoom, "Already in a room.");
     if (rooms_.contains(m.name))
         return RefuseJoin(peer, true, JoinFailure::RoomExists, "A room with that name already exists.");
+    if (options_.maxRooms != 0 && rooms_.size() >= options_.maxRooms) {
+        ++stats.refusedFull;
+        return RefuseJoin(peer, true, JoinFailure::RelayFull,
+                          "The relay is full (room limit " + std::to_string(options_.maxRooms) +
+                              "). Try again later.");
+    }
+    if (RefuseForLoad(peer, true))
+        return;
     auto room = std::make_unique<RelayRoom>();
     room->name = m.name;
     room->maxPlayers = m.maxPlayers;
@@ -391,6 +420,9 @@ void RelayCore::JoinRoom(Peer& peer, const WireJoinRoom& m) {
         return RefuseJoin(peer, false, JoinFailure::RoomFull, "Room is full.");
     if (room.nextActor > kMaxActorNumber)
         return RefuseJoin(peer, false, JoinFailure::RoomFull, "Room is full.");
+    // A room just created for this peer was checked for load by CreateRoom.
+    if (!room.members.empty() && RefuseForLoad(peer, false))
+        return;
 
     const int32_t actor = room.nextActor++;
     room.members.push_back({peer.id, actor, peer.nickname});
@@ -503,6 +535,8 @@ void RelayCore::HandleRoomTraffic(Peer& peer, NetChannel channel, WireType type,
             return Rejected(peer, what, "unknown view " + std::to_string(m.viewId));
         if (peer.room->ControllerOf(m.viewId) != peer.actor)
             return Rejected(peer, what, "view " + std::to_string(m.viewId) + " is not the sender's");
+        if (ShedPose(peer))
+            return;
         SendToRoom(*peer.room, NetChannel::Pose, Stamped(data, size, peer.actor), peer.actor);
         return;
     }

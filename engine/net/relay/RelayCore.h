@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/relay/RelayLink.h"
+#include "engine/net/relay/RelayLoad.h"
 #include "engine/net/relay/RelayRoom.h"
 #include "engine/net/wire/WireProtocol.h"
 
@@ -24,6 +25,7 @@ struct RelayOptions {
     size_t maxObjectsPerRoom = 4096; // live networked objects kept for replay
     size_t maxBufferedPerRoom = 4096;
     size_t maxInactivePerRoom = 64;
+    size_t maxRooms = 0; // rooms the relay opens at most; 0: as many as its load allows
 };
 
 struct RelayStats {
@@ -32,6 +34,8 @@ struct RelayStats {
     uint64_t malformed = 0;
     uint64_t rejected = 0;
     uint64_t disconnected = 0; // peers dropped for garbage or silence
+    uint64_t posesShed = 0;    // poses not forwarded because the relay was loaded
+    uint64_t refusedFull = 0;  // creates and joins refused for the room limit or the load
 };
 
 class RelayCore {
@@ -51,6 +55,11 @@ public:
     // Drops peers that have been silent longer than the timeout.
     void Tick(double now);
 
+    // How loaded the transport found itself: from Full on no new room opens and nobody new enters one;
+    // from ShedPoses on poses are thinned.
+    void SetLoadLevel(RelayLoadLevel level) { loadLevel_ = level; }
+    RelayLoadLevel loadLevel() const { return loadLevel_; }
+
     size_t peerCount() const { return peers_.size(); }
     size_t roomCount() const { return rooms_.size(); }
     const RelayRoom* FindRoom(std::string_view name) const;
@@ -67,6 +76,7 @@ private:
         double windowStart = 0;
         int malformed = 0;
         int rejected = 0;
+        uint32_t poses = 0; // poses received, for thinning under load
     };
 
     void Handle(Peer& peer, NetChannel channel, const uint8_t* data, size_t size);
@@ -77,6 +87,8 @@ private:
     void LeaveRoom(Peer& peer, bool becomeInactive);
     void CloseRoom(RelayRoom& room);
     void ForwardRpc(Peer& peer, const uint8_t* data, size_t size);
+    bool ShedPose(Peer& peer);
+    bool RefuseForLoad(Peer& peer, bool wasCreate);
 
     void SendTo(PeerId peer, NetChannel channel, const NetPacket& packet);
     template <class T> void SendTo(PeerId peer, const T& message);
@@ -96,6 +108,7 @@ private:
     RelayLink& link_;
     RelayOptions options_;
     double now_ = 0;
+    RelayLoadLevel loadLevel_ = RelayLoadLevel::Normal;
     std::unordered_map<PeerId, Peer> peers_;
     std::map<std::string, std::unique_ptr<RelayRoom>, std::less<>> rooms_;
     bool lobbyDirty_ = false;

@@ -53,7 +53,9 @@ enum class JoinFailure : int16_t {
     RoomExists = 4,
     InvalidRoomName = 5,
     AlreadyInRoom = 6,
-    NotReady = 7, // not connected, or another join is under way
+    NotReady = 7,  // not connected, or another join is under way
+    RelayFull = 8, // the relay holds as many rooms as it is allowed
+    RelayBusy = 9, // the relay carries all the load it can; rooms already playing come first
 };
 
 enum class WireType : uint8_t {
