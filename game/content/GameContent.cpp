@@ -3,6 +3,7 @@
 #include "engine/core/Content.h"
 #include "game/common/Names.h"
 #include "game/content/ArenaScene.h"
+#include "game/content/CharacterBodies.h"
 #include "game/content/Effects.h"
 #include "game/content/MenuScene.h"
 #include "game/content/PlayerTemplate.h"
@@ -18,6 +19,8 @@ std::shared_ptr<const engine::Content> MakeGameContent() {
     content->AddTemplate("Player", BuildPlayer);
     content->AddTemplate("DeathEffect", BuildDeathEffect);
     content->AddTemplate("HealBox", BuildHealBox);
+    content->AddTemplate("FakeBody", BuildFakeBody); // the decoy bodies of a "Switch" player
+    content->AddTemplate("MainBody", BuildMainBody);
     return content;
 }
 

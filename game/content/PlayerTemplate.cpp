@@ -31,6 +31,7 @@
 #include "game/avatar/PlayerMovement.h"
 #include "game/avatar/SpeakerTalking.h"
 #include "game/common/Names.h"
+#include "game/content/CharacterBodies.h"
 #include "game/content/Layers.h"
 
 namespace game {
@@ -268,6 +269,9 @@ GameObject& BuildPlayer(World& world) {
     talking.ph = view;
 
     BuildHud(world, root, avatar, movement, pivot.transform());
+    // The characters' bodies in every skin, and the screen that chooses one.
+    BuildCharacterBodies(world, root, avatar);
+    BuildCharacterChoice(world, avatar);
     return root;
 }
 
