@@ -4,6 +4,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/net/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/content/Layers.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ engine::GameObject& BuildDeathEffect(engine::World& world) {
 
 engine::GameObject& BuildHealBox(engine::World& world) {
     engine::GameObject& root = world.CreateObject("HealBox");
+    root.layer = Layers::IgnoreRaycast; // a Flash or an aim passes through it
     root.AddComponent<engine::NetworkView>();
     engine::BoxCollider& volume = root.AddComponent<engine::BoxCollider>();
     volume.size = kHealBoxSize;
