@@ -223,6 +223,11 @@ void FrontEnd::SetFullscreen(bool on) {
     SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void FrontEnd::Finish() const {
+    impl_->MakeCurrent();
+    glFinish();
+}
+
 Pixels FrontEnd::Capture() const {
     const Impl& s = *impl_;
     s.MakeCurrent();

@@ -67,6 +67,8 @@ public:
     void Draw(World& world);
     void PumpInput(World& world);
 
+    // Blocks until the GL has finished the frames drawn so far (benchmarks time the whole frame so).
+    void Finish() const;
     // The last frame drawn.
     Pixels Capture() const;
     bool Screenshot(const std::string& path, std::string* error = nullptr) const;
