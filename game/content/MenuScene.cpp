@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/media/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/account/GooglePlayManager.h"
 #include "game/lobby/Multiplayer.h"
+#include "game/lobby/ServerSocketManager.h"
 
 namespace game {
 
@@ -91,6 +94,74 @@ void BuildLoginWindow(engine::World& world, engine::Transform& canvas, GooglePla
     account.LoginW = window;
 }
 
+// A button with its caption as a child label; a press calls `action` on the lobby while it lives.
+template <class Action>
+engine::Button& LobbyButton(engine::World& world, std::string name, engine::Transform& parent,
+                            std::string caption, Multiplayer& lobby, Action action, bool shown = true) {
+    engine::GameObject& object = Panel(world, std::move(name), parent, shown);
+    Label(world, "Text", object.transform(), std::move(caption));
+    engine::Button& button = object.AddComponent<engine::Button>();
+    button.onClick.AddListener([target = engine::Ref<Multiplayer>(lobby), action] {
+        if (target)
+            action(*target);
+    });
+    return button;
+}
+
+engine::AudioSource& Sound(engine::World& world, std::string name, engine::Transform& parent) {
+    return world.CreateObject(std::move(name), &parent).AddComponent<engine::AudioSource>();
+}
+
+// The lobby's own objects: the connecting notice, the greeting, the nickname, the Play button with its join
+// bar, the full-room notice, the private-room panel (code input, its caption and errors), the settings
+// panel with the way to the speech test, and the loading bar with the marker it follows.
+void BuildLobby(engine::World& world, engine::Transform& canvas, Multiplayer& lobby) {
+    engine::GameObject& loading = Panel(world, "LoadingText", canvas, false);
+    Label(world, "Text", loading.transform(), "Connecting...");
+    lobby.LoadingText = loading;
+    lobby.SignIn = Panel(world, "SignIn", canvas);
+    lobby.SkinBtn = Panel(world, "SkinBtn", canvas);
+    lobby.playername = Label(world, "playername", canvas);
+    lobby.nick = Input(world, "nick", canvas);
+
+    lobby.Play = LobbyButton(
+                     world, "Play", canvas, "Play", lobby, [](Multiplayer& m) { m.JoinGame(); }, false)
+                     .gameObject();
+    engine::GameObject& joinBar = Panel(world, "JoinBar", canvas, false);
+    Label(world, "JoinLabel", joinBar.transform());
+    lobby.JoinBar = joinBar;
+    engine::GameObject& joinText = Panel(world, "JoinText", canvas);
+    joinText.AddComponent<engine::Text>();
+    lobby.JoinText = joinText;
+    lobby.BackButton =
+        LobbyButton(
+            world, "BackButton", canvas, "Back", lobby, [](Multiplayer& m) { m.Back(); }, false)
+            .gameObject();
+
+    LobbyButton(world, "Friends", canvas, "Play with friends", lobby,
+                [](Multiplayer& m) { m.OpenFriends(); });
+    engine::GameObject& friends = Panel(world, "FriendsUI", canvas, false);
+    engine::Transform& f = friends.transform();
+    Label(world, "RoomCodeLabel", f, "Room code");
+    lobby.joinroompr = Input(world, "joinroompr", f);
+    lobby.notjoining = Label(world, "notjoining", f);
+    LobbyButton(world, "CreateRoomPrivate", f, "Create room", lobby,
+                [](Multiplayer& m) { m.CreateRoomPrivate(); });
+    LobbyButton(world, "JoinRoomPrivate", f, "Join room", lobby, [](Multiplayer& m) { m.JoinRoomPrivate(); });
+    lobby.FriendsUI = friends;
+
+    LobbyButton(world, "Settings", canvas, "Settings", lobby, [](Multiplayer& m) { m.OpenSettings(); });
+    engine::GameObject& settings = Panel(world, "SettingsV", canvas, false);
+    LobbyButton(world, "SpeechTest", settings.transform(), "Speech test", lobby,
+                [](Multiplayer& m) { m.testspeech(); });
+    lobby.SettingsV = settings;
+
+    lobby.LoadingGame = world.CreateObject("LoadingGame", &canvas).AddComponent<engine::Slider>();
+    lobby.LoadingAnim = world.CreateObject("LoadingAnim");
+    lobby.btnsound = Sound(world, "btnsound", canvas);
+    lobby.btnplaysound = Sound(world, "btnplaysound", canvas);
+}
+
 // The coin and point counters that the account object writes every frame: the home panels, the war locks
 // view and the settings panel.
 void BuildCounters(engine::World& world, engine::Transform& canvas, Multiplayer& lobby) {
@@ -115,10 +186,15 @@ void BuildMenuScene(engine::World& world) {
     canvasObject.AddComponent<engine::Canvas>();
     engine::Transform& canvas = canvasObject.transform();
 
+    // The account object wakes before the lobby, which starts by loading the account.
+    GooglePlayManager& account = world.CreateObject("GooglePlay").AddComponent<GooglePlayManager>();
+    // The presence notifier; its first room name is empty.
+    world.CreateObject("SocketManager").AddComponent<ServerSocketManager>();
+
     Multiplayer& lobby = world.CreateObject("Multiplayer").AddComponent<Multiplayer>();
     BuildCounters(world, canvas, lobby);
+    BuildLobby(world, canvas, lobby);
 
-    GooglePlayManager& account = world.CreateObject("GooglePlay").AddComponent<GooglePlayManager>();
     account.skins = kDefaultSkins;
     account.mp = lobby;
     account.errorte = Label(world, "errorte", canvas);

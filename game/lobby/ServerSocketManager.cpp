@@ -1,0 +1,86 @@
+#include "game/lobby/ServerSocketManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/common/GameSettings.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kObjectName = "SocketManager";
+
+} // namespace
+
+ServerSocketManager::~ServerSocketManager() = default;
+
+engine::Ref<ServerSocketManager>& ServerSocketManager::Instance(engine::World& world) {
+    return world.Instance<ServerSocketManager>();
+}
+
+ServerSocketManager* ServerSocketManager::Find(engine::World& world) {
+    engine::GameObject* object = world.Find(kObjectName);
+    return object ? object->GetComponent<ServerSocketManager>() : nullptr;
+}
+
+void ServerSocketManager::Awake() {
+    engine::Ref<ServerSocketManager>& instance = Instance(world());
+    const ServerSocketManager* live = instance.Get();
+    if (live && live != this && !live->gameObject().destroyRequested()) {
+        // A later visit of the menu: the notifier of the run keeps its connection and its room name.
+        laterCopy_ = true;
+        world().Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    world().DontDestroyOnLoad(gameObject());
+}
+
+void ServerSocketManager::ConnectToTCPServer() {
+    if (laterCopy_)
+        return;
+    if (!client_) {
+        client_ = std::make_unique<engine::LineClient>(
+            world(), engine::LineClient::Options{
+                         .onFailure = [this](engine::LineClient::Failure f, const std::string& why) {
+                             ReportFailure(f, why);
+                         }});
+    }
+    const GameSettings& settings = GameSettings::Of(world());
+    if (client_->Connect(settings.presenceHost, settings.presencePort))
+        SendData("join:" + RoomName);
+}
+
+void ServerSocketManager::SendData(const std::string& message) {
+    if (!connectionOpen())
+        return;
+    client_->SendLine(message);
+}
+
+void ServerSocketManager::SendLeave() {
+    SendData("leave:" + RoomName);
+}
+
+void ServerSocketManager::Leave() {
+    SendLeave();
+    if (client_)
+        client_->Close();
+}
+
+bool ServerSocketManager::connectionOpen() const {
+    return client_ && client_->state() != engine::LineClient::State::Closed;
+}
+
+void ServerSocketManager::OnApplicationQuit() {
+    if (!laterCopy_)
+        SendLeave();
+}
+
+void ServerSocketManager::ReportFailure(engine::LineClient::Failure failure, const std::string& why) {
+    if (failure == engine::LineClient::Failure::Connect)
+        log().Error("TCP connection error: " + why);
+    else
+        log().Error("SendData error: " + why);
+}
+
+} // namespace game
