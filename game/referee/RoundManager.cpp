@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/net/NetClient.h"
+#include "engine/net/NetworkView.h"
 #include "game/avatar/PlayerManager.h"
 #include "game/common/GameSettings.h"
 #include "game/common/Names.h"
@@ -20,6 +21,27 @@ engine::Ref<RoundManager>& RoundManager::Instance(engine::World& world) {
     return world.Instance<RoundManager>();
 }
 
+RoundManager::RoundManager() {
+    // Match start.
+    BindMethod("ReceivedJoin", &RoundManager::ReceivedJoin);
+    BindMethod("ReceiveAssign", &RoundManager::ReceiveAssign);
+    BindMethod("RPC_PlayerJoinedNotification", &RoundManager::RPC_PlayerJoinedNotification);
+    BindMethod("countdowning", &RoundManager::countdowning);
+    BindMethod("RPC_SetPlayerRole", &RoundManager::RPC_SetPlayerRole);
+    // Rounds and results.
+    BindMethod("RPC_OnRoundStart", &RoundManager::RPC_OnRoundStart);
+    BindMethod("RPC_OnRoundEnd", &RoundManager::RPC_OnRoundEnd);
+    BindMethod("RPC_ShowFinalResult", &RoundManager::RPC_ShowFinalResult);
+    BindMethod("RPC_StartGame", &RoundManager::RPC_StartGame);
+    BindMethod("RPC_SyncTimer", &RoundManager::RPC_SyncTimer);
+    BindMethod("AssignSpawnsToPlayers", &RoundManager::AssignSpawnsToPlayers);
+    // Arena control.
+    BindMethod("RPC_UpdateDominantTeam", &RoundManager::RPC_UpdateDominantTeam);
+    BindMethod("RPC_UpdateProgressBar", &RoundManager::RPC_UpdateProgressBar);
+    BindMethod("RPC_UpdateRoleControl", &RoundManager::RPC_UpdateRoleControl);
+    BindMethod("SendScoreArena", &RoundManager::SendScoreArena);
+}
+
 void RoundManager::Awake() {
     const std::string& base = GameSettings::Of(world()).backendBaseUrl;
     serverUrl_topenfalse = base + "/to_open_false";
@@ -27,18 +49,6 @@ void RoundManager::Awake() {
     decrementPlayerUrl = base + "/decrement_player";
     if (engine::Ref<RoundManager>& instance = Instance(world()); !instance)
         instance = this;
-}
-
-void RoundManager::StartGame() {
-    gameStarted = true;
-    engine::NetClient& client = net();
-    client.SetRoomOpen(false);
-    client.SetRoomVisible(false);
-    if (!client.isMasterClient()) {
-        log().Warning("Only the Master Client can start the game.");
-        return;
-    }
-    gamesStartedLeader = true;
 }
 
 std::optional<Pose> RoundManager::RespawnPointFor(int32_t actorNumber, std::string_view team) const {
@@ -65,6 +75,28 @@ std::optional<Pose> RoundManager::RespawnPointFor(int32_t actorNumber, std::stri
 
 PlayerManager* RoundManager::GetPlayerByID(int32_t actorNumber) const {
     return PlayerManager::GetPlayerByID(world(), actorNumber);
+}
+
+PlayerManager* RoundManager::OwnAvatar() const {
+    for (engine::GameObject* object : world().FindGameObjectsWithTag(Tags::Player))
+        if (PlayerManager* avatar = object->GetComponent<PlayerManager>())
+            if (avatar->ph && avatar->ph->isMine())
+                return avatar;
+    return nullptr;
+}
+
+bool RoundManager::FromMaster(const engine::RpcInfo& info, std::string_view message) const {
+    const int32_t master = net().masterClientActor();
+    if (info.sender != 0 && info.sender == master)
+        return true;
+    log().Warning("Ignored \"" + std::string(message) + "\" on the referee: sent by actor " +
+                  std::to_string(info.sender) + ", not by the master client " + std::to_string(master));
+    return false;
+}
+
+std::string RoundManager::RoomName() const {
+    const engine::NetRoom* room = net().room();
+    return room ? room->name : std::string();
 }
 
 } // namespace game

@@ -4,10 +4,17 @@
 // referee's decisions while every client keeps the same fields. Other components find it by that object
 // name.
 //
-// This holds the referee's whole field model (the team rosters and spawn lists, the round flags, the
-// countdown) and what the avatar asks of it through MatchReferee, among them a killed player's respawn
-// point; the match flow itself (join slots, countdown, team split, rounds, results, upkeep) is built on
-// these fields.
+// Its code is split by concern: RoundManager.cpp (the model, the message table, the master check),
+// RoundManagerStart.cpp (per-frame routine, join slots, countdown, game start, team split),
+// RoundManagerRounds.cpp (rounds, results, last player standing), RoundManagerArena.cpp (the arena's room
+// messages) and RoundManagerUpkeep.cpp (ping election, master hand-over, heal boxes, registry posts,
+// leaving the room).
+//
+// Every message that only the master may send is believed only when the relay stamped the room's current
+// master as its sender, and floats from the network are refused when not finite. Every client mirrors the
+// master's round count, round winners and the time the last round ended, so a client that becomes master
+// carries the match on where the former master left it; a round ends once however the routines of an old
+// and a new master overlap, and a client shows the final result (and pays its points) once.
 
 #include <cstdint>
 #include <map>
@@ -18,6 +25,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetBehaviour.h"
 #include "engine/net/NetworkView.h"
@@ -83,12 +91,20 @@ public:
     bool countdor = false;
     bool countdowned = false;
 
+    // ------------------------------------------------------------ engine
+    RoundManager();
     void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnMasterClientSwitched(const engine::NetPlayer& newMaster) override;
+    void OnLeftRoom() override;
+    void OnPlayerEnteredRoom(const engine::NetPlayer& player) override;
+    void OnApplicationQuit() override;
 
+    // ------------------------------------------------------------ what the avatar asks
     // Starts the match: the game counts as started here and the room is closed and hidden; only the
     // master client goes on to run the match.
     void StartGame() override;
-
     bool IsRoundActive() const override { return isRoundActive; }
     int32_t Readyness() const override { return readyness; }
     void SetReadynessv() override { readynessv = true; }
@@ -98,6 +114,92 @@ public:
 
     // The avatar of that actor number: the last object tagged "Player" whose view it owns, or null.
     PlayerManager* GetPlayerByID(int32_t actorNumber) const;
+
+    // ------------------------------------------------------------ match start (RoundManagerStart.cpp)
+    void SendJoin(int32_t actorNumber);
+    void SpawnAssignPlayer(int32_t actorNumber);
+    void AssignRolesToPlayers();
+    void AddV();
+    engine::Routine cont();
+    engine::Routine AssignPlayers();
+    engine::Routine delofpl();
+    void ReceivedJoin(const engine::RpcInfo& info, int32_t actorNumber);
+    void ReceiveAssign(const engine::RpcInfo& info, int32_t actorNumber, std::string colour, int32_t red,
+                       int32_t blue);
+    void RPC_PlayerJoinedNotification(const engine::RpcInfo& info, std::string text);
+    void countdowning(const engine::RpcInfo& info, int32_t actorNumber, float seconds);
+    void RPC_SetPlayerRole(const engine::RpcInfo& info, int32_t actorNumber, std::string team);
+
+    // ------------------------------------------------------------ rounds and results
+    // (RoundManagerRounds.cpp)
+    engine::Routine StartRoundAfterDelay(float seconds);
+    void StartNewRound();
+    int32_t countTeam(std::string_view team) const;
+    void EndRound(std::string winners);
+    void EndGame();
+    void ShowFinalResultan(std::string result, bool pointsOff);
+    void EndGameEd(std::string winner);
+    void RPC_OnRoundStart(const engine::RpcInfo& info, int32_t roundNum, float duration);
+    void RPC_OnRoundEnd(const engine::RpcInfo& info, std::string winners);
+    void RPC_ShowFinalResult(const engine::RpcInfo& info, std::string result);
+    // Remote-callable, sent by nothing: the player is given by its actor number.
+    void RPC_StartGame(const engine::RpcInfo& info, int32_t actorNumber);
+    void RPC_SyncTimer(const engine::RpcInfo& info, float seconds);
+    engine::Routine SyncRoundRecovery();
+    void AssignSpawnsToPlayers(const engine::RpcInfo& info);
+
+    // ------------------------------------------------------------ arena messages (RoundManagerArena.cpp)
+    void SendLocalScoreArena(int32_t score, std::string team, std::string dominant);
+    void RPC_UpdateDominantTeam(const engine::RpcInfo& info, std::string team);
+    void RPC_UpdateProgressBar(const engine::RpcInfo& info, int32_t step, std::string team);
+    void RPC_UpdateRoleControl(const engine::RpcInfo& info, std::string team);
+    void SendScoreArena(const engine::RpcInfo& info, int32_t score, std::string team, std::string dominant);
+
+    // ------------------------------------------------------------ upkeep (RoundManagerUpkeep.cpp)
+    engine::Routine CheckPing();
+    engine::Routine HealboxV();
+    engine::Routine SendCloseRoom(std::string roomName);
+    engine::Routine SendRemoveRoom(std::string roomName);
+    engine::Routine SendDecrementPlayer(std::string roomName);
+    void CloseRoom(std::string roomName);
+    void RemoveRoom(std::string roomName);
+    void DecrementPlayer(std::string) {}
+    void LeftRoom() {}
+
+    // ------------------------------------------------------------ what every client mirrors
+    // Game time at which this client saw the last round end, and at which it saw the teams split; a new
+    // master waits out what is left of the pause from them. Negative: not yet.
+    double roundEndedAt = -1;
+    double teamsSplitAt = -1;
+    // This client has shown the final result (and paid its points).
+    bool resultShown = false;
+
+private:
+    // A master-only message counts only when the relay stamped the room's current master as its sender.
+    bool FromMaster(const engine::RpcInfo& info, std::string_view message) const;
+    // The local player's own avatar, or null.
+    PlayerManager* OwnAvatar() const;
+    // Every referee view call goes through here.
+    template <class... A> void Send(std::string_view method, engine::RpcTarget target, A&&... args);
+    void PlaceHealBox();
+    void ResetArenaScores();
+    // A client that just became master with the match under way carries it on.
+    void CarryOnAsMaster();
+    void ShowResultOn(PlayerManager& own);
+    std::string RoomName() const;
+
+    std::string roomName_; // the room's name, kept for after the room is left
+    bool left_ = false;
 };
+
+} // namespace game
+
+namespace game {
+
+template <class... A>
+void RoundManager::Send(std::string_view method, engine::RpcTarget target, A&&... args) {
+    if (ph)
+        ph->RPC(method, target, std::forward<A>(args)...);
+}
 
 } // namespace game

@@ -1,0 +1,19 @@
+#include "game/referee/PlacerSc.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "game/avatar/PlayerManager.h"
+#include "game/common/MatchReferee.h"
+
+namespace game {
+
+void PlacerSc::OnTriggerStay(engine::Collider& other) {
+    const MatchReferee* referee = MatchReferee::Of(world());
+    engine::GameObject& object = other.gameObject();
+    if (!referee || !referee->IsRoundActive() || object.name.find("Player") == std::string::npos)
+        return;
+    if (PlayerManager* avatar = object.GetComponent<PlayerManager>())
+        avatar->placed = true;
+}
+
+} // namespace game
