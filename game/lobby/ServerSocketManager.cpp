@@ -12,6 +12,10 @@ constexpr const char* kObjectName = "SocketManager";
 
 } // namespace
 
+ServerSocketManager::ServerSocketManager() {
+    BindMethod("Leave", &ServerSocketManager::LeaveMessage);
+}
+
 ServerSocketManager::~ServerSocketManager() = default;
 
 engine::Ref<ServerSocketManager>& ServerSocketManager::Instance(engine::World& world) {
@@ -65,6 +69,10 @@ void ServerSocketManager::Leave() {
     SendLeave();
     if (client_)
         client_->Close();
+}
+
+void ServerSocketManager::LeaveMessage(std::string /*leftRoom*/) {
+    Leave();
 }
 
 bool ServerSocketManager::connectionOpen() const {

@@ -45,12 +45,16 @@ public:
     // "leave:" and RoomName, then the connection closes once the line has gone.
     void Leave();
     void SendLeave();
+    // "Leave" as a message to the object (SendMessage("SocketManager", "Leave", room)): the argument names
+    // the room the caller left; the line names RoomName, the room of the last matchmade join, as Leave does.
+    void LeaveMessage(std::string leftRoom);
 
     // The connection opened by the last connect is open or still opening (lines sent now will go out).
     bool connectionOpen() const;
     // The client of the last connect; null before the first.
     const engine::LineClient* client() const { return client_.get(); }
 
+    ServerSocketManager();
     void Awake() override;
     void OnApplicationQuit() override;
 

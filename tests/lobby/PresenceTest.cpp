@@ -54,6 +54,19 @@ TEST(PresenceNotifier, LinesAreTheUtf8TextAndOneLineFeed) {
     EXPECT_EQ(n.world.log.Captured().size(), 0u);
 }
 
+TEST(PresenceNotifier, LeaveAsAMessageToTheObjectSendsTheLeaveLineAndCloses) {
+    RawServer server(RawServer::Kind::Records);
+    Notifier n(server.port());
+    n.notifier->RoomName = "r1";
+    n.notifier->ConnectToTCPServer();
+    n.world.SendMessage("SocketManager", "Leave", "r1");
+    ASSERT_TRUE(WaitFor([&] {
+        n.Frames(1);
+        return server.ended() == 1;
+    }));
+    EXPECT_EQ(server.bytes(), "join:r1\nleave:r1\n");
+}
+
 TEST(PresenceNotifier, ASendWithoutAConnectionDoesNothingAndSaysNothing) {
     RawServer server(RawServer::Kind::Records);
     Notifier n(server.port());
