@@ -117,6 +117,52 @@ TEST_F(Matchmaking, APrivateRoomIsJoinedByItsCodeAndNeverAnnounced) {
     }
 }
 
+TEST_F(Matchmaking, TheSeventhPlayerOfAPrivateRoomSeesFullPlayersLeavesAndGoesBack) {
+    std::vector<size_t> players;
+    for (int i = 0; i < 7; ++i)
+        players.push_back(lobby.AddPlayer("p" + std::to_string(i), servers));
+    ASSERT_TRUE(lobby.RunUntil([&] {
+        for (size_t p : players)
+            if (!lobby.PlayShown(p))
+                return false;
+        return true;
+    }));
+    lobby.Press(players[0], "Friends");
+    ASSERT_TRUE(lobby.Press(players[0], "CreateRoomPrivate"));
+    ASSERT_TRUE(lobby.RunUntil([&] { return lobby.InArena(players[0]); }));
+    const std::string code = lobby.RoomOf(players[0]);
+    for (size_t i = 1; i < 6; ++i) {
+        lobby.Press(players[i], "Friends");
+        lobby.Type(players[i], "joinroompr", code);
+        lobby.Press(players[i], "JoinRoomPrivate");
+        ASSERT_TRUE(lobby.RunUntil([&] { return lobby.InArena(players[i]); })) << i;
+    }
+    const size_t last = players[6];
+    lobby.Press(last, "Friends");
+    lobby.Type(last, "joinroompr", code);
+    lobby.Press(last, "JoinRoomPrivate");
+    ASSERT_TRUE(lobby.RunUntil([&] { return lobby.world(last).log.Contains("Max Players reached"); }));
+    Multiplayer& menu = *lobby.Menu(last);
+    ASSERT_TRUE(lobby.RunUntil([&] { return !lobby.net(last).inRoom() && lobby.net(last).inLobby(); }));
+    lobby.Run(0.2);
+    EXPECT_EQ(lobby.world(last).sceneIndex(), game::Scenes::Menu);
+    EXPECT_EQ(menu.JoinText->GetComponent<engine::Text>()->text, "Full Players");
+    EXPECT_TRUE(menu.BackButton->activeSelf());
+    EXPECT_TRUE(menu.leaved);
+    // The lobby is reported again, and changes nothing on screen until Back.
+    EXPECT_EQ(lobby.world(last).log.Count("Connected To Lobby"), 1);
+    EXPECT_FALSE(lobby.Account(last)->privateroom);
+    EXPECT_EQ(lobby.net(players[0]).room()->playerCount(), 6);
+
+    ASSERT_TRUE(lobby.Press(last, "BackButton"));
+    EXPECT_FALSE(menu.leaved);
+    EXPECT_EQ(menu.JoinText->GetComponent<engine::Text>()->text, "");
+    EXPECT_FALSE(menu.BackButton->activeSelf());
+    EXPECT_TRUE(lobby.PlayShown(last));
+    ASSERT_TRUE(lobby.PlayToArena(last));
+    EXPECT_NE(lobby.RoomOf(last), code);
+}
+
 TEST_F(Matchmaking, TheSameSeedGivesTheSamePrivateCode) {
     const size_t a = lobby.AddPlayer("a", servers, 42);
     const size_t b = lobby.AddPlayer("b", servers, 42);
