@@ -340,6 +340,18 @@ TEST_P(AvatarCharacter, SkinNumbersOutOfRangeShowNoBody) {
     }
 }
 
+TEST_P(AvatarCharacter, ADecoyWhoseOwnerHasNoAvatarHereWearsNoSkin) {
+    Choose(kBo, Characters::Switch, 0);
+    Deliver();
+    // A body of nobody's (a local copy, owned by no player in the room).
+    engine::GameObject* stray = a.world(kAnn).Instantiate("MainBody", {0, 3.536f, 0});
+    ASSERT_NE(stray, nullptr);
+    a.Step();
+    EXPECT_EQ(stray->tag, Tags::Main);
+    for (const auto& skin : stray->GetComponent<ChooseSwitchSkin>()->Skins)
+        EXPECT_FALSE(skin->activeSelf());
+}
+
 TEST_P(AvatarCharacter, AForgedAnnouncementIsDropped) {
     struct Case {
         const char* what;
