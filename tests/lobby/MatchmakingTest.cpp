@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "engine/ui/Button.h"
+#include "game/account/SessionToken.h"
 
 namespace game::test {
 namespace {
@@ -58,6 +59,32 @@ TEST_F(Matchmaking, TwoPlayersPressingPlayMeetInOneRoomAndTheArenaAndAreCounted)
         EXPECT_EQ(lobby.Notifier(i)->RoomName, room);
         EXPECT_EQ(lobby.world(i).log.Count("Joined Room: " + room), 1);
     }
+}
+
+TEST_F(Matchmaking, ASignedInPlayerIsNamedByTheAccountLoadedAtStartUp) {
+    httplib::Client backend("127.0.0.1", services.backendPort);
+    const auto registered = backend.Post(
+        "/register-account",
+        R"({"EmailPlayer":"mia@example.com","Role":"Player","Username":"Mia K","PasswordPlayer":"secret-123"})",
+        "application/json");
+    ASSERT_TRUE(registered);
+    const nlohmann::json account = nlohmann::json::parse(registered->body);
+
+    // What an earlier login left in the preferences: the menu loads that account when it starts.
+    engine::World& world = lobby.h.AddClient("mia", false);
+    world.prefs.SetString(PrefKeys::LogIn, PrefKeys::SignedIn);
+    world.prefs.SetInt(PrefKeys::IdPlayer, account["idPlayer"].get<int>());
+    world.prefs.SetString(kSessionTokenPref, account["sessionToken"].get<std::string>());
+    GameSettings::Of(world).backendBaseUrl = services.BackendUrl();
+    GameSettings::Of(world).presencePort = services.presencePort;
+    world.LoadScene(Scenes::Menu);
+    ASSERT_TRUE(lobby.RunUntil([&] { return world.log.Contains("Loaded Player: mia@example.com"); }));
+    EXPECT_TRUE(lobby.Menu(0)->signedin);
+
+    lobby.Type(0, "nick", "typed name");
+    ASSERT_TRUE(lobby.PlayToArena(0));
+    EXPECT_EQ(world.prefs.GetString(PrefKeys::Nick), "Mia K");
+    EXPECT_EQ(lobby.net(0).nickname(), "Mia K");
 }
 
 TEST_F(Matchmaking, AThirdPlayerAfterTheRoomIsClosedGetsANewRoom) {
