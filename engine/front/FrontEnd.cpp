@@ -103,6 +103,7 @@ FrontEnd::Opened FrontEnd::Open(const FrontOptions& options) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // the UI's layout is the game's, not a file's
     io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the cursor is the world's (captured or free)
     if (!options.fontFile.empty())
         if (std::FILE* f = std::fopen(options.fontFile.c_str(), "rb")) {
             std::fclose(f);

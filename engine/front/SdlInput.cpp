@@ -44,10 +44,6 @@ float AxisOf(const Input& input, const char* negative, const char* negativeArrow
 
 } // namespace
 
-void SdlInput::SetKey(World& world, const char* name, bool down) {
-    world.input.SetKey(name, down);
-}
-
 int SdlInput::FingerSlot(int64_t fingerId, bool make) {
     for (size_t i = 0; i < fingers_.size(); ++i)
         if (fingers_[i] == fingerId + 1)
@@ -92,7 +88,7 @@ void SdlInput::Handle(const SDL_Event& event, World& world, const UiList& ui, fl
                 break; // typing is not the game's; releases still reach it so no key stays held
         }
         if (event.key.repeat == 0)
-            SetKey(world, KeyName(key).c_str(), down);
+            input.SetKey(KeyName(key), down);
         break;
     }
     case SDL_TEXTINPUT:
@@ -113,7 +109,7 @@ void SdlInput::Handle(const SDL_Event& event, World& world, const UiList& ui, fl
             break; // fingers come as touches
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (const char* name = MouseButtonName(event.button.button))
-            SetKey(world, name, down);
+            input.SetKey(name, down);
         if (captured_ || event.button.button != SDL_BUTTON_LEFT)
             break;
         mouseX_ = float(event.button.x) * sx;

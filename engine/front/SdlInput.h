@@ -42,7 +42,6 @@ public:
     float mouseY() const { return mouseY_; }
 
 private:
-    void SetKey(World& world, const char* sdlName, bool down);
     int FingerSlot(int64_t fingerId, bool make);
 
     PointerRouter router_;
