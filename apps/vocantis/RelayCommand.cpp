@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Commands.h"
-#include "engine/net/relay/EnetRelayServer.h"
+#include "engine/net/relay/EnetRelayCluster.h"
 
 namespace {
 std::atomic<bool> gStopRelay{false};
@@ -17,16 +17,17 @@ void OnStopSignal(int) {
 struct RelaySettings {
     engine::RelayListen listen;
     engine::RelayOptions options;
+    int workers = engine::DefaultRelayWorkers();
 };
 
 int RunRelay(const RelaySettings& settings) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    engine::EnetRelayServer server(settings.options);
-    if (!server.Start(settings.listen))
+    engine::EnetRelayCluster relay(settings.options, settings.workers);
+    if (!relay.Start(settings.listen))
         return 1;
-    server.Run(gStopRelay);
-    server.core().log.Info("stopped");
+    relay.Run(gStopRelay);
+    relay.worker(0).core().log.Info("stopped");
     return 0;
 }
 } // namespace
@@ -40,6 +41,10 @@ Command AddRelayCommand(CLI::App& app) {
     cmd->add_option("--bind", settings->listen.bindAddress, "Address to listen on")->capture_default_str();
     cmd->add_option("--max-rooms", settings->options.maxRooms,
                     "Rooms open at most; further rooms are refused (0: as many as the load allows)")
+        ->capture_default_str();
+    cmd->add_option("--workers", settings->workers,
+                    "Worker threads, each with its own UDP port (the relay's port + 1, + 2 ...) and rooms")
+        ->check(CLI::Range(1, 64))
         ->capture_default_str();
     return [cmd, settings]() { return cmd->parsed() ? RunRelay(*settings) : -1; };
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/net/EnetTransport.h"
 #include "engine/net/Hub.h"
@@ -106,6 +107,7 @@ bool NetClient::Connect(const NetSettings& connectSettings) {
     settings = connectSettings;
     if (!settings.nickname.empty() && nickname_.empty())
         nickname_ = settings.nickname;
+    redirecting_ = quietLobby_ = false;
     if (settings.hub)
         transport_ = std::make_unique<HubTransport>(*settings.hub);
     else
@@ -212,10 +214,13 @@ bool NetClient::CreateRoom(const std::string& name, RoomOptions options) {
     }
     joinFromLobby_ = state_ == NetState::InLobby;
     state_ = NetState::Joining;
-    Post(WireCreateRoom{.name = name,
-                        .maxPlayers = uint8_t(std::clamp(options.maxPlayers, 0, 255)),
-                        .isOpen = options.isOpen,
-                        .isVisible = options.isVisible});
+    entry_ = MakePacket(WireCreateRoom{.name = name,
+                                       .maxPlayers = uint8_t(std::clamp(options.maxPlayers, 0, 255)),
+                                       .isOpen = options.isOpen,
+                                       .isVisible = options.isVisible});
+    entryWasCreate_ = true;
+    redirects_ = 0;
+    transport_->Send(NetChannel::Reliable, entry_);
     return true;
 }
 
@@ -235,7 +240,10 @@ bool NetClient::JoinRoom(const std::string& name) {
     }
     joinFromLobby_ = state_ == NetState::InLobby;
     state_ = NetState::Joining;
-    Post(WireJoinRoom{name});
+    entry_ = MakePacket(WireJoinRoom{name});
+    entryWasCreate_ = false;
+    redirects_ = 0;
+    transport_->Send(NetChannel::Reliable, entry_);
     return true;
 }
 
@@ -672,6 +680,7 @@ void NetClient::OnWelcome() {
 }
 
 void NetClient::OnRoomJoined(const WireRoomJoined& m) {
+    entry_.reset();
     room_ = NetRoom{.name = m.name,
                     .maxPlayers = m.maxPlayers,
                     .isOpen = m.isOpen,
@@ -690,6 +699,36 @@ void NetClient::OnRoomJoined(const WireRoomJoined& m) {
     if (automaticallySyncScene && inRoom() && room_.level >= 0 && room_.level != world_.sceneIndex() &&
         !holding_)
         LoadLevel(room_.level);
+}
+
+void NetClient::JoinFailed(bool wasCreate, short code, const std::string& message) {
+    if (state_ == NetState::Joining)
+        state_ = joinFromLobby_ ? NetState::InLobby : NetState::ConnectedToMaster;
+    entry_.reset();
+    world_.log.Warning(std::string(wasCreate ? "CreateRoom" : "JoinRoom") + " refused (" +
+                       std::to_string(code) + "): " + message);
+    ForEachBehaviour([&](NetBehaviour& b) {
+        if (wasCreate)
+            b.OnCreateRoomFailed(code, message);
+        else
+            b.OnJoinRoomFailed(code, message);
+    });
+}
+
+void NetClient::FollowRedirect(uint16_t port) {
+    constexpr int kMaxRedirects = 3; // a room that keeps moving is not worth chasing
+    if (state_ != NetState::Joining || !entry_ || settings.hub || port == 0)
+        return;
+    if (++redirects_ > kMaxRedirects)
+        return JoinFailed(entryWasCreate_, short(JoinFailure::NotReady), "The room could not be reached.");
+    // The room is on another worker of the same relay: leave this one and ask there.
+    transport_->Flush();
+    transport_->Disconnect();
+    transport_ = std::make_unique<EnetTransport>(settings.host, port, settings.connectTimeout);
+    transport_->Connect();
+    inbox_.clear();
+    redirecting_ = true;
+    lastHeard_ = transport_->Now();
 }
 
 void NetClient::OnLeftRoomMessage() {
@@ -739,12 +778,22 @@ void NetClient::Dispatch(const NetPacket& packet, NetChannel channel) {
                     return Lost(DisconnectCause::ProtocolMismatch, "");
                 if (state_ == NetState::Connecting)
                     OnWelcome();
+                else if (redirecting_) {
+                    // At the room's worker: where the game was (the lobby or not), then the same request.
+                    redirecting_ = false;
+                    quietLobby_ = joinFromLobby_;
+                    if (joinFromLobby_)
+                        Post(WireJoinLobby{});
+                    transport_->Send(NetChannel::Reliable, entry_);
+                }
             } else if constexpr (std::is_same_v<T, WirePong>) {
                 const uint32_t nowMs = uint32_t(int64_t(std::llround(transport_->Now() * 1000.0)));
                 const uint32_t rttMs = nowMs - m.clientTimeMs; // wraps like the stamps do
                 if (rttMs < 60000)
                     ping_ = int(rttMs);
             } else if constexpr (std::is_same_v<T, WireLobbyJoined>) {
+                if (std::exchange(quietLobby_, false))
+                    return;
                 if (state_ == NetState::JoiningLobby)
                     state_ = NetState::InLobby;
                 ForEachBehaviour([](NetBehaviour& b) { b.OnJoinedLobby(); });
@@ -754,16 +803,9 @@ void NetClient::Dispatch(const NetPacket& packet, NetChannel channel) {
                     roomList_.push_back({r.name, r.playerCount, r.maxPlayers, r.isOpen});
                 ForEachBehaviour([this](NetBehaviour& b) { b.OnRoomListUpdate(roomList_); });
             } else if constexpr (std::is_same_v<T, WireJoinFailed>) {
-                if (state_ == NetState::Joining)
-                    state_ = joinFromLobby_ ? NetState::InLobby : NetState::ConnectedToMaster;
-                world_.log.Warning(std::string(m.wasCreate ? "CreateRoom" : "JoinRoom") + " refused (" +
-                                   std::to_string(m.code) + "): " + m.message);
-                ForEachBehaviour([&m](NetBehaviour& b) {
-                    if (m.wasCreate)
-                        b.OnCreateRoomFailed(m.code, m.message);
-                    else
-                        b.OnJoinRoomFailed(m.code, m.message);
-                });
+                JoinFailed(m.wasCreate, m.code, m.message);
+            } else if constexpr (std::is_same_v<T, WireRedirect>) {
+                FollowRedirect(m.port);
             } else if constexpr (std::is_same_v<T, WireRoomCreated>) {
                 ForEachBehaviour([](NetBehaviour& b) { b.OnCreatedRoom(); });
             } else if constexpr (std::is_same_v<T, WireRoomJoined>) {

@@ -128,6 +128,8 @@ private:
     void OnWelcome();
     void OnRoomJoined(const WireRoomJoined& m);
     void OnLeftRoomMessage();
+    void FollowRedirect(uint16_t port);
+    void JoinFailed(bool wasCreate, short code, const std::string& message);
     void OnRemoteInstantiate(const WireInstantiate& m);
     void OnRemoteRpc(const WireRpc& m);
     void OnRemotePose(const WirePose& m);
@@ -159,6 +161,13 @@ private:
     std::unordered_map<int, Ref<NetworkView>> views_;
     int nextViewSerial_ = 1;
     bool joinFromLobby_ = false;
+    // The create or join under way, kept to ask again when the relay sends the client to the worker that
+    // holds the room; the game sees one join.
+    NetPacket entry_;
+    bool entryWasCreate_ = false;
+    int redirects_ = 0;
+    bool redirecting_ = false; // connected to that worker, waiting for its welcome
+    bool quietLobby_ = false;  // re-entering the lobby there, which the game already knows it is in
     std::deque<std::pair<NetPacket, NetChannel>> inbox_;
     bool holding_ = false; // dispatch waits while a scene load is pending
     std::vector<TransportEvent> events_;

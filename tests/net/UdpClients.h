@@ -14,21 +14,22 @@
 
 namespace nettest {
 
-// Runs a started relay server on its own thread until the end of the scope.
-class RelayThread {
+// Runs a started relay (a server or a cluster of workers) on its own thread until the end of the scope.
+template <class Relay> class RelayThreadOf {
 public:
-    explicit RelayThread(EnetRelayServer& server) : thread_([this, &server] { server.Run(stop_); }) {}
-    ~RelayThread() {
+    explicit RelayThreadOf(Relay& relay) : thread_([this, &relay] { relay.Run(stop_); }) {}
+    ~RelayThreadOf() {
         stop_ = true;
         thread_.join();
     }
-    RelayThread(const RelayThread&) = delete;
-    RelayThread& operator=(const RelayThread&) = delete;
+    RelayThreadOf(const RelayThreadOf&) = delete;
+    RelayThreadOf& operator=(const RelayThreadOf&) = delete;
 
 private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+using RelayThread = RelayThreadOf<EnetRelayServer>;
 
 class UdpClients {
 public:

@@ -36,7 +36,8 @@ const char* LoadChangeText(RelayLoadLevel level) {
 }
 } // namespace
 
-EnetRelayServer::EnetRelayServer(RelayOptions options) : core_(*this, options), startTime_(SteadySeconds()) {}
+EnetRelayServer::EnetRelayServer(RelayOptions options, RelayDirectory* directory, int worker)
+    : core_(*this, options, directory, worker), startTime_(SteadySeconds()) {}
 
 EnetRelayServer::~EnetRelayServer() {
     if (host_) {
@@ -75,6 +76,7 @@ bool EnetRelayServer::Start(const RelayListen& listen) {
     ENetAddress bound{};
     port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : listen.port;
     maxPeers_ = listen.maxPeers;
+    core_.directory().SetWorkerPort(core_.worker(), port_);
     core_.log.Info("listening on UDP " + listen.bindAddress + ":" + std::to_string(port_));
     const SocketBufferSizes given = WidenSocketBuffers(host_->socket, kRelaySocketBufferBytes);
     core_.log.Info("UDP buffers: receive " + std::to_string(given.receive / 1024) + " KiB, send " +
@@ -97,6 +99,7 @@ void EnetRelayServer::Poll(int timeoutMs) {
             Handle(event);
         while (enet_host_check_events(host_, &event) > 0);
     }
+    core_.Refresh();
     const double now = Now();
     if (now - lastTick_ >= 0.5) {
         lastTick_ = now;

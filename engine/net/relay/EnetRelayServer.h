@@ -26,7 +26,8 @@ struct RelayListen {
 
 class EnetRelayServer final : public RelayLink {
 public:
-    explicit EnetRelayServer(RelayOptions options = {});
+    // A relay of its own, or one worker of several sharing `directory` (see EnetRelayCluster).
+    explicit EnetRelayServer(RelayOptions options = {}, RelayDirectory* directory = nullptr, int worker = 0);
     ~EnetRelayServer() override;
     EnetRelayServer(const EnetRelayServer&) = delete;
     EnetRelayServer& operator=(const EnetRelayServer&) = delete;

@@ -43,8 +43,24 @@ NetPacket Stamped(const uint8_t* data, size_t size, int32_t actor) {
 }
 } // namespace
 
-RelayCore::RelayCore(RelayLink& link, RelayOptions options) : link_(link), options_(options) {
+RelayCore::RelayCore(RelayLink& link, RelayOptions options, RelayDirectory* directory, int worker)
+    : link_(link), options_(options), directory_(directory), worker_(worker) {
+    if (!directory_) {
+        ownDirectory_ = std::make_unique<RelayDirectory>(1, options.maxRooms);
+        directory_ = ownDirectory_.get();
+        worker_ = 0;
+    }
     log.SetName("relay");
+}
+
+void RelayCore::SetLoadLevel(RelayLoadLevel level) {
+    loadLevel_ = level;
+    directory_->SetWorkerLoad(worker_, level);
+}
+
+void RelayCore::Refresh() {
+    if (directory_->version() != listedVersion_)
+        PublishRoomList();
 }
 
 RelayCore::~RelayCore() = default;
@@ -178,14 +194,11 @@ void RelayCore::RefuseJoin(Peer& peer, bool wasCreate, JoinFailure code, const s
     SendTo(peer.id, WireJoinFailed{.wasCreate = wasCreate, .code = int16_t(code), .message = message});
 }
 
-bool RelayCore::RefuseForLoad(Peer& peer, bool wasCreate) {
-    if (loadLevel_ < RelayLoadLevel::Full)
-        return false;
+void RelayCore::RefuseBusy(Peer& peer, bool wasCreate) {
     ++stats.refusedFull;
     RefuseJoin(peer, wasCreate, JoinFailure::RelayBusy,
                wasCreate ? "The relay is too busy to open another room. Try again soon."
                          : "The relay is too busy to take another player. Try again soon.");
-    return true;
 }
 
 bool RelayCore::ShedPose(Peer& peer) {
@@ -201,20 +214,23 @@ bool RelayCore::ShedPose(Peer& peer) {
 
 void RelayCore::SendRoomList(PeerId peer) {
     constexpr size_t kMaxListed = 500; // keeps the list well inside one message
-    WireRoomList list;
-    for (const auto& [name, room] : rooms_) {
-        if (!room->isVisible)
-            continue;
-        if (list.rooms.size() == kMaxListed)
-            break;
-        list.rooms.push_back({room->name, uint8_t(std::min<size_t>(room->members.size(), 255)),
-                              room->maxPlayers, room->isOpen});
-    }
-    SendTo(peer, list);
+    SendTo(peer, directory_->Listing(kMaxListed));
+}
+
+void RelayCore::Relist(const RelayRoom& room) {
+    directory_->Update(
+        {room.name, uint8_t(std::min<size_t>(room.members.size(), 255)), room.maxPlayers, room.isOpen},
+        room.isVisible);
+    lobbyDirty_ = true;
+}
+
+void RelayCore::Redirect(Peer& peer, int worker) {
+    SendTo(peer.id, WireRedirect{directory_->WorkerPort(worker)});
 }
 
 void RelayCore::PublishRoomList() {
     lobbyDirty_ = false;
+    listedVersion_ = directory_->version();
     for (const auto& [id, peer] : peers_)
         if (peer.inLobby)
             SendRoomList(id);
@@ -353,7 +369,7 @@ void RelayCore::HandleLobbyOrRoomOp(Peer& peer, WireType type, const uint8_t* da
         if (m.setVisible)
             room.isVisible = m.isVisible;
         SendToRoom(room, WireRoomFlags{room.isOpen, room.isVisible});
-        lobbyDirty_ = true;
+        Relist(room);
         return;
     }
     case WireType::SetRoomLevel: {
@@ -380,16 +396,22 @@ void RelayCore::CreateRoom(Peer& peer, const WireCreateRoom& m) {
     }
     if (peer.room)
         return RefuseJoin(peer, true, JoinFailure::AlreadyInRoom, "Already in a room.");
-    if (rooms_.contains(m.name))
+    const RoomClaimResult claim = directory_->Claim(m.name, worker_);
+    switch (claim.claim) {
+    case RoomClaim::Open:
+        break;
+    case RoomClaim::Elsewhere:
+        return Redirect(peer, claim.worker);
+    case RoomClaim::Exists:
         return RefuseJoin(peer, true, JoinFailure::RoomExists, "A room with that name already exists.");
-    if (options_.maxRooms != 0 && rooms_.size() >= options_.maxRooms) {
+    case RoomClaim::Limit:
         ++stats.refusedFull;
         return RefuseJoin(peer, true, JoinFailure::RelayFull,
-                          "The relay is full (room limit " + std::to_string(options_.maxRooms) +
+                          "The relay is full (room limit " + std::to_string(directory_->maxRooms()) +
                               "). Try again later.");
+    case RoomClaim::Busy:
+        return RefuseBusy(peer, true);
     }
-    if (RefuseForLoad(peer, true))
-        return;
     auto room = std::make_unique<RelayRoom>();
     room->name = m.name;
     room->maxPlayers = m.maxPlayers;
@@ -411,8 +433,11 @@ void RelayCore::JoinRoom(Peer& peer, const WireJoinRoom& m) {
     if (peer.room)
         return RefuseJoin(peer, false, JoinFailure::AlreadyInRoom, "Already in a room.");
     const auto it = rooms_.find(m.name);
-    if (it == rooms_.end())
+    if (it == rooms_.end()) {
+        if (const int holder = directory_->Locate(m.name); holder >= 0 && holder != worker_)
+            return Redirect(peer, holder);
         return RefuseJoin(peer, false, JoinFailure::RoomNotFound, "Room does not exist.");
+    }
     RelayRoom& room = *it->second;
     if (!room.isOpen)
         return RefuseJoin(peer, false, JoinFailure::RoomClosed, "Room is closed.");
@@ -421,8 +446,8 @@ void RelayCore::JoinRoom(Peer& peer, const WireJoinRoom& m) {
     if (room.nextActor > kMaxActorNumber)
         return RefuseJoin(peer, false, JoinFailure::RoomFull, "Room is full.");
     // A room just created for this peer was checked for load by CreateRoom.
-    if (!room.members.empty() && RefuseForLoad(peer, false))
-        return;
+    if (!room.members.empty() && loadLevel_ >= RelayLoadLevel::Full)
+        return RefuseBusy(peer, false);
 
     const int32_t actor = room.nextActor++;
     room.members.push_back({peer.id, actor, peer.nickname});
@@ -450,7 +475,7 @@ void RelayCore::JoinRoom(Peer& peer, const WireJoinRoom& m) {
     for (const RelayBufferedCall& c : room.buffered)
         SendTo(peer.id, NetChannel::Reliable, c.packet);
     SendToRoom(room, WirePlayerEntered{actor, peer.nickname}, actor);
-    lobbyDirty_ = true;
+    Relist(room);
 }
 
 void RelayCore::LeaveRoom(Peer& peer, bool becomeInactive) {
@@ -468,9 +493,9 @@ void RelayCore::LeaveRoom(Peer& peer, bool becomeInactive) {
         }
         room.members.erase(it);
     }
-    lobbyDirty_ = true;
     if (room.members.empty())
         return CloseRoom(room);
+    Relist(room);
 
     WireDestroyObjects gone;
     gone.viewIds = room.RemoveActorState(actor);
@@ -485,6 +510,8 @@ void RelayCore::LeaveRoom(Peer& peer, bool becomeInactive) {
 
 void RelayCore::CloseRoom(RelayRoom& room) {
     log.Info("room closed: " + room.name);
+    directory_->Remove(room.name);
+    lobbyDirty_ = true;
     rooms_.erase(room.name);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The relay: peers, the lobby, rooms, and the rules of every message (who may send what through which
 // view). Transport-free: the hub and the ENet server feed it packets and carry what it sends. Not
-// thread-safe; one thread drives it.
+// thread-safe; one thread drives it. A relay of several workers runs one core per worker, all sharing one
+// RelayDirectory: a client asking for a room that another worker holds (or should open) is sent there.
 
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/net/relay/RelayDirectory.h"
 #include "engine/net/relay/RelayLink.h"
 #include "engine/net/relay/RelayLoad.h"
 #include "engine/net/relay/RelayRoom.h"
@@ -40,7 +42,9 @@ struct RelayStats {
 
 class RelayCore {
 public:
-    explicit RelayCore(RelayLink& link, RelayOptions options = {});
+    // Without a directory the core is a relay of its own (one worker, options.maxRooms its limit).
+    explicit RelayCore(RelayLink& link, RelayOptions options = {}, RelayDirectory* directory = nullptr,
+                       int worker = 0);
     ~RelayCore();
     RelayCore(const RelayCore&) = delete;
     RelayCore& operator=(const RelayCore&) = delete;
@@ -57,8 +61,13 @@ public:
 
     // How loaded the transport found itself: from Full on no new room opens and nobody new enters one;
     // from ShedPoses on poses are thinned.
-    void SetLoadLevel(RelayLoadLevel level) { loadLevel_ = level; }
+    void SetLoadLevel(RelayLoadLevel level);
     RelayLoadLevel loadLevel() const { return loadLevel_; }
+    // Sends the lobby a fresh room list when rooms of other workers changed. Called between packets.
+    void Refresh();
+
+    RelayDirectory& directory() { return *directory_; }
+    int worker() const { return worker_; }
 
     size_t peerCount() const { return peers_.size(); }
     size_t roomCount() const { return rooms_.size(); }
@@ -88,7 +97,7 @@ private:
     void CloseRoom(RelayRoom& room);
     void ForwardRpc(Peer& peer, const uint8_t* data, size_t size);
     bool ShedPose(Peer& peer);
-    bool RefuseForLoad(Peer& peer, bool wasCreate);
+    void RefuseBusy(Peer& peer, bool wasCreate);
 
     void SendTo(PeerId peer, NetChannel channel, const NetPacket& packet);
     template <class T> void SendTo(PeerId peer, const T& message);
@@ -97,6 +106,9 @@ private:
     void RefuseJoin(Peer& peer, bool wasCreate, JoinFailure code, const std::string& message);
     void SendRoomList(PeerId peer);
     void PublishRoomList();
+    // Tells the directory (and so every lobby) how the room looks now.
+    void Relist(const RelayRoom& room);
+    void Redirect(Peer& peer, int worker);
 
     void Malformed(Peer& peer, const char* what, const char* why);
     void Rejected(Peer& peer, const char* what, const std::string& why);
@@ -107,6 +119,10 @@ private:
 
     RelayLink& link_;
     RelayOptions options_;
+    std::unique_ptr<RelayDirectory> ownDirectory_;
+    RelayDirectory* directory_ = nullptr;
+    int worker_ = 0;
+    uint64_t listedVersion_ = 0;
     double now_ = 0;
     RelayLoadLevel loadLevel_ = RelayLoadLevel::Normal;
     std::unordered_map<PeerId, Peer> peers_;

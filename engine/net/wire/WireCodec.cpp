@@ -120,7 +120,8 @@ const char* WireTypeName(WireType type) {
                                              "Rpc",
                                              "Pose",
                                              "Event",
-                                             "Voice"};
+                                             "Voice",
+                                             "Redirect"};
     static_assert(std::size(kNames) == size_t(WireType::Count));
     const size_t i = size_t(type);
     return i < std::size(kNames) ? kNames[i] : "?";

@@ -89,6 +89,7 @@ enum class WireType : uint8_t {
     Pose,
     Event,
     Voice,
+    Redirect,
     Count
 };
 
@@ -412,11 +413,22 @@ struct WireVoice {
     }
 };
 
+// ---------------------------------------------------------------- relay to client, between workers
+
+// The room the client asked to create or enter is held by another worker of the same relay, at this UDP
+// port of the same host: the client connects there, says hello and asks again.
+struct WireRedirect {
+    static constexpr WireType kType = WireType::Redirect;
+    uint16_t port = 0;
+    template <class V> void Visit(V& v) { v(port); }
+};
+
 using WireMessage =
     std::variant<WireHello, WireWelcome, WirePing, WirePong, WireSetNickname, WireJoinLobby, WireLobbyJoined,
                  WireRoomList, WireCreateRoom, WireJoinRoom, WireJoinFailed, WireRoomCreated, WireRoomJoined,
                  WireLeaveRoom, WireLeftRoom, WirePlayerEntered, WirePlayerLeft, WireNicknameChanged,
                  WireSetMaster, WireMasterChanged, WireSetRoomFlags, WireRoomFlags, WireSetRoomLevel,
-                 WireRoomLevel, WireInstantiate, WireDestroyObjects, WireRpc, WirePose, WireEvent, WireVoice>;
+                 WireRoomLevel, WireInstantiate, WireDestroyObjects, WireRpc, WirePose, WireEvent, WireVoice,
+                 WireRedirect>;
 
 } // namespace engine
