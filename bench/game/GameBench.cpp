@@ -1,7 +1,9 @@
 // Frame cost of the avatars on one client of a full room: six players on the in-process hub, and the
 // per-frame loop of client 0's six avatar copies (aim ray included), idle and in the worst case (a round
 // on, the pre-game countdown up and every ray striking an avatar, so the referee is looked up twice).
-// The whole frame of that client is measured beside it.
+// The whole frame of that client is measured beside it. The locomotion cases run client 0's avatar in
+// circles (running, strafing, turning the look with the mouse) and measure the six copies' locomotion and
+// look components, and the whole client frame, while it does.
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/Animator.h"
 #include "engine/net/HubHarness.h"
 #include "engine/net/NetworkView.h"
 #include "engine/physics/CharacterController.h"
 #include "game/account/GooglePlayManager.h"
+#include "game/avatar/CameraTouchControl.h"
 #include "game/avatar/PlayerManager.h"
 #include "game/avatar/PlayerMovement.h"
 #include "game/common/GameSettings.h"
@@ -147,9 +151,71 @@ void BM_ClientFrameSixPlayers(benchmark::State& state) {
     }
 }
 
+// Client 0's own avatar has a character and runs in circles: forward at full deflection, strafing a little,
+// the look turning with the mouse button held.
+void StartRunningInCircles(Room& room) {
+    PlayerManager& own = *room.Owned(0);
+    own.character = std::string(game::Characters::MrFrog);
+    if (!own.MainAnim)
+        own.MainAnim = own.gameObject().AddComponent<engine::Animator>();
+    engine::Input& input = room.h.client(0).input;
+    input.SetAxis("Vertical", 1);
+    input.SetAxis("Horizontal", 0.3f);
+    input.SetAxis("Mouse X", 1);
+    input.SetKey(game::CameraTouchControl::kPrimaryMouseButton, true);
+    room.h.Run(0.5);
+}
+
+// The locomotion and look of client 0's six avatar copies in one frame: the owned one moves its controller
+// (input, gravity, the floor probe) and turns; the other five return at once.
+void BM_LocomotionSixCopiesPerFrame(benchmark::State& state) {
+    Room room;
+    StartRunningInCircles(room);
+    const std::vector<PlayerManager*> copies = room.Copies(0);
+    if (copies.size() != kPlayers) {
+        state.SkipWithError("client 0 does not hold six avatar copies");
+        return;
+    }
+    int sinceDrain = 0;
+    for (auto _ : state) {
+        for (PlayerManager* pm : copies) {
+            pm->playerm->Update();
+            if (pm->camt && pm->camt->gameObject().activeInHierarchy())
+                pm->camt->Update();
+        }
+        if (++sinceDrain == 256) { // let the hub carry the footstep and pose messages away
+            state.PauseTiming();
+            room.h.Step(kFrame);
+            sinceDrain = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["height"] = copies.empty() ? 0 : room.Owned(0)->transform().position().y;
+}
+
+// Client 0's whole frame while its avatar runs in circles; the hub and the other five clients step outside
+// the measurement.
+void BM_ClientFrameSixPlayersRunning(benchmark::State& state) {
+    Room room;
+    StartRunningInCircles(room);
+    for (auto _ : state) {
+        state.PauseTiming();
+        room.h.hub.Step(kFrame);
+        for (size_t i = 1; i < kPlayers; ++i)
+            room.h.client(i).Step(kFrame);
+        room.h.client(0).log.ClearCapture();
+        state.ResumeTiming();
+        room.h.client(0).Step(kFrame);
+    }
+    PlayerManager* own = room.Owned(0);
+    state.counters["running"] = own && own->playerm->run ? 1 : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_SixAvatarCopiesPerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SixAvatarCopiesPerFrameAiming)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClientFrameSixPlayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocomotionSixCopiesPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientFrameSixPlayersRunning)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

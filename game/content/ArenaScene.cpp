@@ -1,16 +1,20 @@
 #include "game/content/ArenaScene.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/World.h"
 #include "engine/media/Animator.h"
 #include "engine/media/Camera.h"
 #include "engine/net/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/avatar/PlayerSpawner.h"
 #include "game/common/Names.h"
+#include "game/content/ArenaExits.h"
+#include "game/content/ArenaReferee.h"
 #include "game/content/Layers.h"
 #include "game/referee/RoundManager.h"
 
@@ -22,10 +26,22 @@ using engine::GameObject;
 using engine::Vector3;
 using engine::World;
 
+static_assert(Layers::IgnoreRaycast == engine::Physics::kIgnoreRaycastLayer,
+              "trigger volumes must sit on the layer that the default ray layers leave out");
+
 // The play area: a floor whose top is at height 0, walled in.
 constexpr Vector3 kFloorSize = {180, 1, 300};
 constexpr float kWallHeight = 12;
 constexpr float kWallThickness = 1;
+// Cover in the middle third: two low walls across the field that a Flash can end against.
+constexpr Vector3 kCoverSize = {16, 4, 1};
+constexpr Vector3 kCoverNorth = {-30, 2, 40}, kCoverSouth = {30, 2, -40};
+// The two crystal pillars beside the arena: nobody may Flash onto them (tag "NotGood").
+constexpr Vector3 kPillarSize = {3, 20, 3};
+constexpr Vector3 kPillarEast = {40, 10, 0}, kPillarWest = {-40, 10, 0};
+// The arena that the teams fight to hold: a trigger volume in the middle of the field.
+constexpr Vector3 kArenaCenter = {0, 5, 0};
+constexpr Vector3 kArenaSize = {30, 10, 30};
 // The referee's scene values.
 constexpr int32_t kPlayersNeeded = 2;
 constexpr float kStartCountdown = 30;
@@ -36,25 +52,41 @@ constexpr float kRedSpawnZ = 120, kBlueSpawnZ = -120;
 // The result camera looks over the arena while the players wait.
 constexpr Vector3 kResultCamera = {0, 30, -60};
 
-GameObject& Solid(World& world, std::string name, std::string tag, Vector3 center, Vector3 size) {
+GameObject& Box(World& world, std::string name, std::string_view tag, Vector3 center, Vector3 size) {
     GameObject& object = world.CreateObject(std::move(name));
-    object.tag = std::move(tag);
-    object.layer = Layers::Default;
+    object.tag = std::string(tag);
     object.transform().SetPosition(center);
     object.AddComponent<engine::BoxCollider>().size = size;
     return object;
 }
 
+GameObject& Solid(World& world, std::string name, std::string_view tag, Vector3 center, Vector3 size) {
+    GameObject& object = Box(world, std::move(name), tag, center, size);
+    object.layer = Layers::Default;
+    return object;
+}
+
+// A trigger volume; no ray of the game stops at it.
+GameObject& Volume(World& world, std::string name, std::string_view tag, Vector3 center, Vector3 size) {
+    GameObject& object = Box(world, std::move(name), tag, center, size);
+    object.layer = Layers::IgnoreRaycast;
+    object.GetComponent<engine::BoxCollider>()->isTrigger = true;
+    return object;
+}
+
 void BuildGround(World& world) {
-    Solid(world, "Ground", std::string(Tags::Ground), {0, -kFloorSize.y / 2, 0}, kFloorSize);
+    Solid(world, "Ground", Tags::Ground, {0, -kFloorSize.y / 2, 0}, kFloorSize);
     const float halfX = kFloorSize.x / 2, halfZ = kFloorSize.z / 2, y = kWallHeight / 2;
     const Vector3 alongX = {kFloorSize.x, kWallHeight, kWallThickness};
     const Vector3 alongZ = {kWallThickness, kWallHeight, kFloorSize.z};
-    const std::string wall(Tags::Wall);
-    Solid(world, "WallNorth", wall, {0, y, halfZ}, alongX);
-    Solid(world, "WallSouth", wall, {0, y, -halfZ}, alongX);
-    Solid(world, "WallEast", wall, {halfX, y, 0}, alongZ);
-    Solid(world, "WallWest", wall, {-halfX, y, 0}, alongZ);
+    Solid(world, "WallNorth", Tags::Wall, {0, y, halfZ}, alongX);
+    Solid(world, "WallSouth", Tags::Wall, {0, y, -halfZ}, alongX);
+    Solid(world, "WallEast", Tags::Wall, {halfX, y, 0}, alongZ);
+    Solid(world, "WallWest", Tags::Wall, {-halfX, y, 0}, alongZ);
+    Solid(world, "CoverNorth", Tags::Wall, kCoverNorth, kCoverSize);
+    Solid(world, "CoverSouth", Tags::Wall, kCoverSouth, kCoverSize);
+    Solid(world, "PillarEast", Tags::NotGood, kPillarEast, kPillarSize);
+    Solid(world, "PillarWest", Tags::NotGood, kPillarWest, kPillarSize);
 }
 
 std::vector<engine::Ref<engine::Transform>> SpawnPoints(World& world, const std::string& name, float z) {
@@ -72,6 +104,7 @@ std::vector<engine::Ref<engine::Transform>> SpawnPoints(World& world, const std:
 
 void BuildArenaScene(World& world) {
     BuildGround(world);
+    Volume(world, "Arena", Tags::Arena, kArenaCenter, kArenaSize);
 
     GameObject& resultCamera = world.CreateObject("RCamera");
     resultCamera.transform().SetPosition(kResultCamera);
@@ -92,8 +125,10 @@ void BuildArenaScene(World& world) {
     referee.RCamera = resultCamera;
     referee.redSpawns = SpawnPoints(world, "RedSpawn", kRedSpawnZ);
     referee.blueSpawns = SpawnPoints(world, "BlueSpawn", kBlueSpawnZ);
+    BuildArenaReferee(world, referee);
 
     world.CreateObject("PlayerSpawner").AddComponent<PlayerSpawner>();
+    BuildArenaExits(world);
 }
 
 } // namespace game
