@@ -20,8 +20,8 @@ class AirLineDraw;
 
 class CameraTouchControl : public engine::Component, public engine::PointerHandler {
 public:
-    // The input key that the front end holds while the primary mouse button is down.
-    static constexpr std::string_view kPrimaryMouseButton = "Mouse0";
+    // The input key that the front end holds while the primary (left) mouse button is down.
+    static constexpr std::string_view kPrimaryMouseButton = "mouse 0";
 
     engine::Ref<engine::Transform> cameraPivot; // pitched about its local x axis
     engine::Ref<engine::Transform> player;      // turned about the vertical axis
