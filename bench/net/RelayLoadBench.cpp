@@ -28,11 +28,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/net/EnetTransport.h"
 #include "engine/net/relay/EnetLibrary.h"
-#include "engine/net/relay/EnetRelayServer.h"
+#include "engine/net/relay/EnetRelayCluster.h"
 #include "engine/net/wire/WireCodec.h"
 
 using namespace engine;
@@ -154,10 +155,58 @@ void OnServerStop(int) {
 
 struct ServerProcess {
     pid_t pid = -1;
-    uint16_t port = 0;
+    std::vector<uint16_t> ports; // clients of room r connect to ports[r % size]; empty when it failed
 };
 
-// Forks a child that runs the server on a free port of 127.0.0.1 and reports the port through a pipe.
+// Sends the ports (count first) to the parent.
+bool Report(int fd, const std::vector<uint16_t>& ports) {
+    const uint16_t count = uint16_t(ports.size());
+    return write(fd, &count, sizeof count) == sizeof count &&
+           write(fd, ports.data(), ports.size() * sizeof(uint16_t)) ==
+               ssize_t(ports.size() * sizeof(uint16_t));
+}
+
+// Raw forwarders, one per thread like relay workers; a room's clients all go to the same one.
+void RunRawForwarders(int fd, int count) {
+    std::vector<std::unique_ptr<RoomForwarder>> forwarders;
+    std::vector<uint16_t> ports;
+    for (int i = 0; i < count; ++i) {
+        forwarders.push_back(std::make_unique<RoomForwarder>());
+        if (!forwarders.back()->Start())
+            return (void)Report(fd, {});
+        ports.push_back(forwarders.back()->port());
+    }
+    if (!Report(fd, ports))
+        return;
+    std::vector<std::thread> threads;
+    for (auto& f : forwarders)
+        threads.emplace_back([&f] { f->Run(gServerStop); });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// The relay as `vocantis relay --workers N` runs it; clients know only worker 0's port.
+void RunRelay(int fd, const ServerSettings& settings) {
+    RelayOptions options;
+    options.maxRooms = size_t(settings.maxRooms);
+    EnetRelayCluster relay(options, std::max(1, settings.workers));
+    for (int i = 0; i < relay.workerCount(); ++i)
+        relay.worker(i).core().log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
+    if (!relay.Start({.port = 0, .bindAddress = "127.0.0.1"}))
+        return (void)Report(fd, {});
+    if (!Report(fd, {relay.port()}))
+        return;
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!gServerStop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop = true;
+    });
+    relay.Run(stop);
+    watcher.join();
+}
+
+// Forks a child that runs the server on free ports of 127.0.0.1 and reports them through a pipe.
 ServerProcess StartServer(const ServerSettings& settings) {
     int fds[2];
     if (pipe(fds) != 0)
@@ -166,41 +215,20 @@ ServerProcess StartServer(const ServerSettings& settings) {
     if (pid == 0) {
         close(fds[0]);
         std::signal(SIGTERM, OnServerStop);
-        uint16_t port = 0;
-        if (settings.kind == ServerKind::Raw) {
-            RoomForwarder forwarder;
-            if (forwarder.Start())
-                port = forwarder.port();
-            if (write(fds[1], &port, sizeof port) != sizeof port)
-                _exit(1);
-            if (port != 0)
-                forwarder.Run(gServerStop);
-        } else {
-            RelayOptions options;
-            options.maxRooms = size_t(settings.maxRooms);
-            EnetRelayServer server(options);
-            server.core().log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
-            if (server.Start({.port = 0, .bindAddress = "127.0.0.1"}))
-                port = server.port();
-            if (write(fds[1], &port, sizeof port) != sizeof port)
-                _exit(1);
-            std::atomic<bool> stop{false};
-            std::thread watcher([&] {
-                while (!gServerStop)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                stop = true;
-            });
-            if (port != 0)
-                server.Run(stop);
-            stop = true;
-            watcher.join();
-        }
+        if (settings.kind == ServerKind::Raw)
+            RunRawForwarders(fds[1], std::max(1, settings.workers));
+        else
+            RunRelay(fds[1], settings);
         _exit(0);
     }
     close(fds[1]);
-    ServerProcess p{pid, 0};
-    if (read(fds[0], &p.port, sizeof p.port) != sizeof p.port)
-        p.port = 0;
+    ServerProcess p{pid, {}};
+    uint16_t count = 0;
+    if (read(fds[0], &count, sizeof count) == sizeof count && count > 0) {
+        p.ports.resize(count);
+        if (read(fds[0], p.ports.data(), count * sizeof(uint16_t)) != ssize_t(count * sizeof(uint16_t)))
+            p.ports.clear();
+    }
     close(fds[0]);
     return p;
 }
@@ -298,6 +326,7 @@ struct LoadClient {
     Phase state = Phase::Connecting;
     bool connected = false;
     bool helloSent = false;
+    uint16_t redirectPort = 0;
     bool joinedOnce = false;
     double joinedAt = 0, lostAt = 0;
     uint32_t seq = 0;       // calls sent in all
@@ -312,8 +341,9 @@ struct LoadClient {
 // One thread's share: whole rooms, stepped frame by frame.
 class LoadThread {
 public:
-    LoadThread(int firstRoom, int roomCount, uint16_t port, ServerKind kind, Schedule& schedule)
-        : firstRoom_(firstRoom), roomCount_(roomCount), port_(port), kind_(kind), schedule_(schedule) {}
+    LoadThread(int firstRoom, int roomCount, std::vector<uint16_t> ports, ServerKind kind, Schedule& schedule)
+        : firstRoom_(firstRoom), roomCount_(roomCount), ports_(std::move(ports)), kind_(kind),
+          schedule_(schedule) {}
 
     // Each client runs its own 60 Hz frame at its own phase, as players' machines would; the thread wakes
     // every millisecond and steps the clients whose frame is due.
@@ -360,7 +390,8 @@ private:
     void StartRoom(int r) {
         for (int s = 0; s < kPerRoom; ++s) {
             LoadClient& c = clients_[size_t(r * kPerRoom + s)];
-            c.link = std::make_unique<EnetTransport>("127.0.0.1", port_, 10.0);
+            c.link =
+                std::make_unique<EnetTransport>("127.0.0.1", ports_[size_t(c.room) % ports_.size()], 10.0);
             c.link->Connect();
             c.nextFrame = Now() + c.phase;
         }
@@ -445,6 +476,13 @@ private:
         case WireType::JoinFailed:
             c.state = Phase::Refused;
             return;
+        case WireType::Redirect: {
+            // The room is on another worker: connect there and ask again, as NetClient does.
+            WireRedirect m;
+            if (DecodeBody(p.data(), p.size(), m))
+                c.redirectPort = m.port;
+            return;
+        }
         case WireType::Rpc:
         case WireType::Pose:
             return OnTraffic(c, e.channel, p, now);
@@ -537,6 +575,13 @@ private:
             c.link.reset(); // a refused player goes away
             return;
         }
+        if (c.redirectPort != 0) {
+            c.link = std::make_unique<EnetTransport>("127.0.0.1", std::exchange(c.redirectPort, 0), 10.0);
+            c.link->Connect();
+            c.connected = c.helloSent = false;
+            c.state = Phase::Connecting;
+            return;
+        }
         if (c.state == Phase::Playing && RoomReady(c))
             SendTraffic(c, frame, now);
         if (c.link)
@@ -602,7 +647,7 @@ private:
     }
 
     int firstRoom_, roomCount_;
-    uint16_t port_;
+    std::vector<uint16_t> ports_;
     ServerKind kind_;
     Schedule& schedule_;
     std::vector<LoadClient> clients_;
@@ -627,7 +672,7 @@ struct RunResult {
 RunResult RunLoad(const RunSettings& settings) {
     RunResult result;
     ServerProcess server = StartServer(settings.server);
-    if (server.port == 0) {
+    if (server.ports.empty()) {
         StopServer(server);
         return result;
     }
@@ -642,7 +687,7 @@ RunResult RunLoad(const RunSettings& settings) {
     for (int t = 0; t < threads; ++t) {
         const int count = settings.rooms / threads + (t < settings.rooms % threads ? 1 : 0);
         loads.push_back(
-            std::make_unique<LoadThread>(first, count, server.port, settings.server.kind, schedule));
+            std::make_unique<LoadThread>(first, count, server.ports, settings.server.kind, schedule));
         first += count;
     }
     for (int t = 0; t < threads; ++t)
