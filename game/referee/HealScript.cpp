@@ -1,5 +1,7 @@
 #include "game/referee/HealScript.h"
 
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkView.h"
@@ -8,6 +10,17 @@
 #include "game/common/Names.h"
 
 namespace game {
+
+void HealScript::Awake() {
+    const engine::NetworkView* view = GetComponent<engine::NetworkView>();
+    const int master = world().Service<engine::NetClient>().masterClientActor();
+    if (!view || view->ownerActorNumber() == master)
+        return;
+    log().Warning("Removed a heal box placed by actor " + std::to_string(view->ownerActorNumber()) +
+                  ", not by the master client " + std::to_string(master));
+    taken_ = true;
+    world().Destroy(&gameObject());
+}
 
 void HealScript::OnTriggerEnter(engine::Collider& other) {
     if (taken_ || !other.CompareTag(Tags::Player))

@@ -1,7 +1,8 @@
 #pragma once
 // The heal box (template "HealBox"): every client holds a copy of each box. When the local player's own
 // avatar walks into this client's copy, the heal effect shows where the box stood, the avatar heals by 3
-// (up to 20 on its own copy) and this client's copy goes; the other players can still take theirs.
+// (up to 20 on its own copy) and this client's copy goes; the other players can still take theirs. A box
+// that the room's master did not make is no heal box: each client removes its copy of it.
 
 #include "engine/core/Component.h"
 
@@ -12,6 +13,8 @@ public:
     static constexpr int32_t kHeal = 3;
     static constexpr int32_t kHealthCap = 20;
 
+    // Only the master places boxes: a copy of a box that another player made is removed on arrival.
+    void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
