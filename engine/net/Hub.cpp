@@ -149,6 +149,7 @@ void Hub::SendToRelay(PeerId id, NetChannel channel, NetPacket packet) {
     const auto it = links_.find(id);
     if (it == links_.end() || !it->second.open || !packet)
         return;
+    it->second.bytesUp += packet->size();
     const bool reliable = channel == NetChannel::Reliable;
     if (!reliable && options.loss > 0 && Random01() < options.loss)
         return;
@@ -170,10 +171,21 @@ void Hub::TakeInbox(PeerId id, std::vector<TransportEvent>& out) {
     inbox.clear();
 }
 
+std::vector<Hub::LinkTraffic> Hub::Traffic() const {
+    std::vector<LinkTraffic> out;
+    for (const auto& [id, link] : links_)
+        out.push_back({id, link.bytesUp, link.bytesDown});
+    std::sort(out.begin(), out.end(),
+              [](const LinkTraffic& a, const LinkTraffic& b) { return a.link < b.link; });
+    return out;
+}
+
 void Hub::Send(PeerId id, NetChannel channel, const NetPacket& packet) {
     const auto it = links_.find(id);
     if (it == links_.end() || !it->second.open)
         return;
+    if (packet)
+        it->second.bytesDown += packet->size();
     const bool reliable = channel == NetChannel::Reliable;
     if (!reliable && options.loss > 0 && Random01() < options.loss)
         return;

@@ -45,6 +45,12 @@ public:
     // Silently stops carrying a link in both directions, as a pulled cable would.
     void Cut(PeerId link);
     size_t openLinks() const;
+    // The bytes each link has carried each way, counted as sent (before any loss), links in opening order.
+    struct LinkTraffic {
+        PeerId link = 0;
+        uint64_t up = 0, down = 0; // to the relay, to the client
+    };
+    std::vector<LinkTraffic> Traffic() const;
 
     // RelayLink.
     void Send(PeerId peer, NetChannel channel, const NetPacket& packet) override;
@@ -68,6 +74,7 @@ private:
         bool cut = false;
         bool kicked = false;
         double lastReliableUp = 0, lastReliableDown = 0;
+        uint64_t bytesUp = 0, bytesDown = 0;
         std::vector<TransportEvent> inbox;
     };
 
