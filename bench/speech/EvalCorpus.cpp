@@ -450,12 +450,21 @@ std::vector<Speaker> Corpus::Speakers(VoiceSet set) const {
 }
 
 std::vector<Speaker> Corpus::BabbleTalkers(VoiceSet set, const Speaker& except, int count) const {
-    std::vector<Speaker> all = Speakers(set), chosen;
+    // Drawn from the set's own voices, whatever the number of talkers evaluated.
+    const Split& split = SplitOf(set);
     std::mt19937 random(std::uint32_t(Fnv(except.Name())));
-    std::shuffle(all.begin(), all.end(), random);
-    for (const auto& speaker : all)
-        if (speaker.Name() != except.Name() && int(chosen.size()) < count)
-            chosen.push_back(speaker);
+    std::vector<Speaker> chosen;
+    while (int(chosen.size()) < count) {
+        Speaker talker;
+        talker.accented = random() % 2 == 1;
+        const auto& voices = talker.accented ? split.accentVoices : split.englishVoices;
+        talker.voice = voices[random() % voices.size()];
+        talker.variant = split.variants[random() % split.variants.size()];
+        talker.wordsPerMinute = 140 + int(random() % 6) * 10;
+        talker.pitch = 30 + int(random() % 40);
+        if (talker.Name() != except.Name())
+            chosen.push_back(talker);
+    }
     return chosen;
 }
 

@@ -7,6 +7,7 @@
 //
 //   speech_eval [--set held-out|tune] [--model DIR] [--library PATH] [--jobs N] [--cache DIR]
 //               [--seed N] [--english N] [--accent N] [--rooms N] [--chunk SAMPLES] [--list] [--mistakes]
+//               [--save DIR]
 //
 // The voices are split in halves by the seed (printed with --list); tuning decisions look only at
 // "--set tune", the figures worth quoting come from the held-out set.
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +44,7 @@ struct Options {
     std::size_t chunk = speechtest::kRate / 60;
     bool list = false;
     bool mistakes = false;
+    std::filesystem::path save; // where to write each stream's audio, when given
 };
 
 enum class Kind { Commands, Sentences };
@@ -117,6 +120,16 @@ Outcome Evaluate(const Options& options, speecheval::Corpus& corpus, const Job& 
             phrases.push_back({sentence, ""});
     }
     const speechtest::Stream stream = corpus.Build(job.speaker, phrases, job.room, options.set);
+    if (!options.save.empty()) {
+        std::filesystem::create_directories(options.save);
+        std::string name =
+            job.speaker.Name() + "_" + job.room.name + (job.kind == Kind::Commands ? "_c" : "_s");
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
+        std::ofstream out(options.save / (name + ".f32"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(stream.samples.data()),
+                  std::streamsize(stream.samples.size() * sizeof(float)));
+    }
     const auto heard = Decode(options, stream);
     if (job.kind == Kind::Commands) {
         outcome.figures = speechtest::Score(stream, heard);
@@ -217,6 +230,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             options.corpus.accentSpeakers = std::max(0, std::atoi(argv[++i]));
         } else if (hasValue && arg == "--rooms") {
             options.roomsPerSpeaker = std::clamp(std::atoi(argv[++i]), 1, 6);
+        } else if (hasValue && arg == "--save") {
+            options.save = argv[++i];
         } else if (hasValue && arg == "--chunk") {
             options.chunk = std::size_t(std::max(1, std::atoi(argv[++i])));
         } else {
