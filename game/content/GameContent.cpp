@@ -2,11 +2,15 @@
 
 #include "engine/core/Content.h"
 #include "game/common/Names.h"
+#include "game/content/ArenaReferee.h"
 #include "game/content/ArenaScene.h"
 #include "game/content/CharacterBodies.h"
 #include "game/content/Effects.h"
+#include "game/content/FlashMark.h"
 #include "game/content/MenuScene.h"
 #include "game/content/PlayerTemplate.h"
+#include "game/content/SpeechTestScene.h"
+#include "game/content/SpellTemplates.h"
 
 namespace game {
 
@@ -15,12 +19,16 @@ std::shared_ptr<const engine::Content> MakeGameContent() {
     // Scenes, by build index.
     content->AddScene(Scenes::Menu, "Menu", BuildMenuScene);
     content->AddScene(Scenes::Arena, "Arena", BuildArenaScene);
+    content->AddScene(Scenes::SpeechTest, "SpeechTest", BuildSpeechTestScene);
     // Object templates, by name.
     content->AddTemplate("Player", BuildPlayer);
     content->AddTemplate("DeathEffect", BuildDeathEffect);
     content->AddTemplate("HealBox", BuildHealBox);
     content->AddTemplate("FakeBody", BuildFakeBody); // the decoy bodies of a "Switch" player
     content->AddTemplate("MainBody", BuildMainBody);
+    content->AddTemplate("FlashPrefab", BuildFlashMark);
+    AddRefereeTemplates(*content);
+    AddSpellTemplates(*content); // projectiles, explosions, blasts and the spells' props
     return content;
 }
 
