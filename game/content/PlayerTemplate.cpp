@@ -33,6 +33,8 @@
 #include "game/common/Names.h"
 #include "game/content/CharacterBodies.h"
 #include "game/content/Layers.h"
+#include "game/content/SpellTemplates.h"
+#include "game/spells/AirLineDraw.h"
 
 namespace game {
 
@@ -156,7 +158,14 @@ void BuildHud(World& world, GameObject& root, PlayerManager& avatar, PlayerMovem
     GameObject& buttons = Child(world, "btns", hud);
     avatar.btns = buttons;
     avatar.shieldb = Widget<engine::Button>(world, "shieldb", buttons.transform());
+    // The Flash button only shows whether a Flash may start; the spoken command casts it, paid from the
+    // mana pool. The jump button jumps.
     movement.Flashb = Widget<engine::Button>(world, "Flashb", buttons.transform());
+    const Ref<PlayerMovement> mover(movement);
+    Widget<engine::Button>(world, "JumpBtn", buttons.transform()).onClick.AddListener([mover] {
+        if (mover)
+            mover->Jump();
+    });
     movement.joysi = Widget<engine::Joystick>(world, "Joystick", buttons.transform());
     const Ref<PlayerManager> self(avatar);
     engine::Button& mute = Widget<engine::Button>(world, "MuteBtn", buttons.transform());
@@ -177,6 +186,7 @@ void BuildHud(World& world, GameObject& root, PlayerManager& avatar, PlayerMovem
     CameraTouchControl& control = touch.AddComponent<CameraTouchControl>();
     control.player = root.transform();
     control.cameraPivot = cameraPivot;
+    control.airl = root.GetComponent<AirLineDraw>();
     avatar.camt = control;
 }
 
@@ -207,6 +217,7 @@ GameObject& BuildPlayer(World& world) {
     engine::Recorder& recorder = root.AddComponent<engine::Recorder>();
     recorder.TransmitEnabled = true;
     SpeakerTalking& talking = root.AddComponent<SpeakerTalking>();
+    root.AddComponent<AirLineDraw>();
 
     // Eyes: the pivot pitches, the camera looks.
     GameObject& pivot = Child(world, "CameraPivot", body, true, kEyes);
@@ -269,6 +280,7 @@ GameObject& BuildPlayer(World& world) {
     talking.ph = view;
 
     BuildHud(world, root, avatar, movement, pivot.transform());
+    BuildAvatarSpells(world, root, avatar); // the mana pool and the spells' effects on the avatar
     // The characters' bodies in every skin, and the screen that chooses one.
     BuildCharacterBodies(world, root, avatar);
     BuildCharacterChoice(world, avatar);
