@@ -56,6 +56,8 @@ PlayerManager::PlayerManager() {
     BindMethod("transmitsound", &PlayerManager::transmitsound);
     BindCharacterMethods();
     BindAnimationMethods();
+    BindSpellMethods();
+    BindDuelMethods();
 }
 
 // ---------------------------------------------------------------- identity

@@ -246,6 +246,58 @@ public:
     // Network-creates the flash mark "FlashPrefab" where the avatar stands, at the mark's height.
     void flashdest();
 
+    // ------------------------------------------------------------ spell effects on the avatar
+    // (PlayerManagerSpells.cpp: the speed boost, the shield, the beam and the flamethrower. The voice command
+    // table calls the local triggers on the local player's avatar once it has paid; each sends a message
+    // from the avatar's owner through the avatar, and every client shows the effect on its copy.)
+    engine::Ref<engine::ParticleSystem> effectspeed;    // the boost effect, on the caster's client only
+    engine::Ref<engine::AudioSource> Faster;            // one-shot boost sound
+    engine::Ref<engine::AudioSource> SpeedSound;        // sounds while boosted
+    bool shielddelay = false;                           // a shield run is in progress on this client
+    engine::Ref<engine::GameObject> Shieldb;            // the visible shield
+    std::vector<engine::Ref<engine::GameObject>> Beams; // the first carries the catcher BeamScript
+    engine::Ref<engine::AudioSource> KillBeam;          // once per caught avatar at the launch
+    engine::Ref<engine::GameObject> flamthrower;
+    bool flam = false; // the flamethrower burns on this avatar
+
+    void FasterLocal();
+    void BtnShield();
+    void BeamLocal();
+    void LaunchLocal();
+    void FlamLocal();
+    void Shield();
+    void FasterNet(const engine::RpcInfo& info, int32_t owner);
+    void EndSpeedNet(const engine::RpcInfo& info, int32_t owneractor);
+    void SendShield(const engine::RpcInfo& info, int32_t owneractornr);
+    // Sent by every client's own shield run, not only by the owner's; it counts when it names the owner.
+    void ShieldOnline(const engine::RpcInfo& info, int32_t owneractornnr, bool shieldbool);
+    void BeamNet(const engine::RpcInfo& info, int32_t owneractornr);
+    void LaunchBeam(const engine::RpcInfo& info, int32_t owneractornr);
+    void FlamNet(const engine::RpcInfo& info, int32_t owneractornr);
+    void StopFlamNet(const engine::RpcInfo& info, int32_t owneractornr);
+    engine::Routine EndSpeed();
+    engine::Routine ShieldV();
+    engine::Routine StopFla();
+
+    // ------------------------------------------------------------ duel and spell-book prop
+    // (PlayerManagerDuel.cpp: the duel "better" that takes the challenger to the duel spot for 15 s, the book
+    // that opens and closes on every client, and MakeItem, the networked prop of one equipped spell.)
+    engine::Vector3 locationtemp;                // where the challenger stood when its duel began
+    engine::Ref<engine::GameObject> BookConnect; // the book, with an animator ("Open", "Close")
+    bool delaybookb = false;                     // a book toggle happened less than 1 s ago here
+
+    void FightMeLocal(int32_t nplayer1v1F, int32_t nplayer1v1S);
+    void ReturnToSpawnFrom1v1();
+    void SendBookIn();
+    void MakeItem(int32_t i, std::string namev, std::vector<engine::Ref<engine::GameObject>> locationsitems,
+                  engine::Ref<engine::GameObject> ExternSp);
+    void FightMe(const engine::RpcInfo& info, int32_t id1v1F, int32_t id1v1S);
+    void BookInNet(const engine::RpcInfo& info, int32_t owneractornr);
+    engine::Routine Counter1v1();
+    engine::Routine delaybook();
+    engine::Routine BookAnimationOpen();
+    engine::Routine BookAnimationClose();
+
     // ------------------------------------------------------------ routines (started by name)
     engine::Routine loadingfirst();
     engine::Routine CheckLag();
@@ -283,6 +335,8 @@ private:
     // ------------------------------------------------------------ character, animation and sound sync
     void BindCharacterMethods();
     void BindAnimationMethods();
+    void BindSpellMethods(); // spell effects and the duel (PlayerManagerSpells.cpp, PlayerManagerDuel.cpp)
+    void BindDuelMethods();
     // A message without an actor number counts only when the avatar's owner sent it.
     bool SentByOwner(const engine::RpcInfo& info, std::string_view message) const;
     void SendOwnCharacter(const std::string& name);

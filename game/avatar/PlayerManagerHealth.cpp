@@ -156,6 +156,7 @@ void PlayerManager::Kill(PlayerManager& victim) {
         if (fight) {
             player1v1F = nullptr;
             player1v1S = nullptr;
+            ReturnToSpawnFrom1v1(); // a duel won by a kill ends at once
             StopRoutine("Counter1v1");
             fight = false;
         }

@@ -33,6 +33,9 @@ public:
     // On the master: where a killed player of that team comes back, or none when the team's roster does
     // not hold the player or the team's spawn list has no point for its place on the roster.
     virtual std::optional<Pose> RespawnPointFor(int32_t actorNumber, std::string_view team) const = 0;
+    // Where a duel takes its challenger (the scene object `Spawn1v11`), or none when the arena has no duel
+    // spot. The referee's own component overrides it; none here means no duel can start.
+    virtual std::optional<engine::Vector3> DuelSpot() const { return std::nullopt; }
 
 protected:
     MatchReferee() = default;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "engine/media/Animator.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
@@ -12,11 +13,16 @@
 #include "engine/media/MeshFilter.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
+#include "engine/net/NetworkView.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/avatar/PlayerManager.h"
+#include "game/common/Names.h"
 #include "game/content/Layers.h"
+#include "game/spells/BeamScript.h"
 #include "game/spells/ExplosionDamageZone.h"
 #include "game/spells/ExplosionFireball.h"
 #include "game/spells/FireBallScript.h"
@@ -41,6 +47,15 @@ constexpr float kExplosionSeconds = 1.5f;
 // Sounds: silent clips of these lengths until the sound assets come.
 constexpr int kClipRate = 8000;
 constexpr float kEmptyManaSeconds = 0.4f, kExplosionSoundSeconds = 1.0f;
+constexpr float kBoostSoundSeconds = 0.6f, kSpeedLoopSeconds = 1.0f, kKillBeamSeconds = 0.8f;
+// The avatar's spell effects, in its local space (eyes at 0.7 above the centre, looking along +z).
+constexpr engine::Vector3 kShieldSize = {2.4f, 2.6f, 2.4f};
+constexpr float kBeamLength = 20, kBeamWidth = 2, kBeamHeight = 2.5f; // the catch volume in front
+constexpr engine::Vector3 kFlameAt = {0, 0.3f, 1.2f};
+constexpr engine::Vector3 kBookAt = {0.45f, 0.1f, 0.5f};
+constexpr engine::Vector3 kBookOpenTurn = {-180, 0, -90};
+// The duel mark stays where the challenger stood for the length of a duel.
+constexpr float kDuelMarkSeconds = 15;
 
 std::shared_ptr<engine::Material> Glow(std::string name, engine::Color color) {
     auto material = std::make_shared<engine::Material>(engine::Material::kUnlitShader);
@@ -90,6 +105,78 @@ GameObject& BuildExplosion(World& world) {
     return root;
 }
 
+GameObject& Part(World& world, std::string name, GameObject& parent, engine::Vector3 at, bool shown) {
+    GameObject& part = world.CreateObject(std::move(name), &parent.transform());
+    part.transform().SetLocalPosition(at);
+    part.SetActive(shown);
+    return part;
+}
+
+GameObject& BuildDuelMark(World& world) {
+    GameObject& root = world.CreateObject("better");
+    root.AddComponent<engine::NetworkView>();
+    Shape(root, Glow("DuelMark", {0.9f, 0.8f, 0.1f, 0.7f}));
+    engine::ParticleSystem& glow = root.AddComponent<engine::ParticleSystem>();
+    glow.playOnAwake = true;
+    root.AddComponent<destroyer>().destroyamount = kDuelMarkSeconds;
+    return root;
+}
+
+void BuildSpeedBoost(World& world, GameObject& root, PlayerManager& avatar) {
+    engine::ParticleSystem& boost =
+        Part(world, "effectspeed", root, {}, true).AddComponent<engine::ParticleSystem>();
+    avatar.effectspeed = boost;
+    avatar.Faster = Sound(root, "Faster", kBoostSoundSeconds);
+    engine::AudioSource& loop = Sound(root, "SpeedSound", kSpeedLoopSeconds);
+    loop.loop = true;
+    avatar.SpeedSound = loop;
+}
+
+void BuildShield(World& world, GameObject& root, PlayerManager& avatar) {
+    GameObject& shield = Part(world, "Shieldb", root, {}, false);
+    shield.transform().SetLocalScale(kShieldSize);
+    Shape(shield, Glow("Shield", {0.4f, 0.7f, 1, 0.35f}));
+    avatar.Shieldb = shield;
+    if (avatar.shieldb) {
+        const engine::Ref<PlayerManager> self(avatar);
+        avatar.shieldb->onClick.AddListener([self] {
+            if (self)
+                self->BtnShield();
+        });
+    }
+}
+
+// The beam: a trigger volume in front of the avatar that catches the avatars inside it, and its glow.
+void BuildBeam(World& world, GameObject& root, PlayerManager& avatar) {
+    GameObject& catcher = Part(world, "Beam", root, {0, 0, kBeamLength / 2}, false);
+    catcher.layer = Layers::IgnoreRaycast;
+    engine::BoxCollider& volume = catcher.AddComponent<engine::BoxCollider>();
+    volume.size = {kBeamWidth, kBeamHeight, kBeamLength};
+    volume.isTrigger = true;
+    catcher.AddComponent<BeamScript>();
+    GameObject& glow = Part(world, "BeamGlow", root, {0, 0, kBeamLength / 2}, false);
+    glow.transform().SetLocalScale({kBeamWidth / 4, kBeamWidth / 4, kBeamLength});
+    Shape(glow, Glow("Beam", {0.6f, 0.2f, 1, 0.6f}));
+    glow.AddComponent<engine::ParticleSystem>().playOnAwake = true;
+    avatar.Beams = {catcher, glow};
+    avatar.KillBeam = Sound(root, "KillBeam", kKillBeamSeconds);
+}
+
+void BuildFlamethrower(World& world, GameObject& root, PlayerManager& avatar) {
+    GameObject& flame = Part(world, "flamthrower", root, kFlameAt, false);
+    Shape(flame, Glow("Flame", {1, 0.35f, 0.05f, 0.8f}));
+    flame.AddComponent<engine::ParticleSystem>().playOnAwake = true;
+    avatar.flamthrower = flame;
+}
+
+void BuildBook(World& world, GameObject& root, PlayerManager& avatar) {
+    GameObject& book = Part(world, "BookConnect", root, kBookAt, true);
+    book.transform().SetLocalEulerAngles(kBookOpenTurn);
+    Shape(book, Glow("Book", {0.45f, 0.25f, 0.1f, 1}));
+    book.AddComponent<engine::Animator>();
+    avatar.BookConnect = book;
+}
+
 GameObject& BuildBlast(World& world) {
     GameObject& root = world.CreateObject(SpellTemplates::Blast);
     root.AddComponent<ExplosionDamageZone>();
@@ -102,6 +189,7 @@ void AddSpellTemplates(engine::Content& content) {
     content.AddTemplate(SpellTemplates::Fireball, BuildFireball);
     content.AddTemplate(SpellTemplates::Explosion, BuildExplosion);
     content.AddTemplate(SpellTemplates::Blast, BuildBlast);
+    content.AddTemplate("better", BuildDuelMark);
 }
 
 void BuildAvatarSpells(World& world, GameObject& root, PlayerManager& avatar) {
@@ -121,6 +209,11 @@ void BuildAvatarSpells(World& world, GameObject& root, PlayerManager& avatar) {
         GameObject& bar = world.CreateObject("manasta", &avatar.Canvas->transform());
         fireball.manasta = bar.AddComponent<engine::Slider>();
     }
+    BuildSpeedBoost(world, root, avatar);
+    BuildShield(world, root, avatar);
+    BuildBeam(world, root, avatar);
+    BuildFlamethrower(world, root, avatar);
+    BuildBook(world, root, avatar);
 }
 
 } // namespace game

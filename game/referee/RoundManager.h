@@ -111,6 +111,9 @@ public:
     // The point of the team's spawn list at the player's place on the team's roster, facing the way the
     // team's points face; a warning and none when the roster or the list falls short.
     std::optional<Pose> RespawnPointFor(int32_t actorNumber, std::string_view team) const override;
+    std::optional<engine::Vector3> DuelSpot() const override {
+        return Spawn1v11 ? std::optional(Spawn1v11->transform().position()) : std::nullopt;
+    }
 
     // The avatar of that actor number: the last object tagged "Player" whose view it owns, or null.
     PlayerManager* GetPlayerByID(int32_t actorNumber) const;
