@@ -1,7 +1,9 @@
 #include "game/content/SpellTemplates.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
@@ -26,6 +28,7 @@
 #include "game/spells/ExplosionDamageZone.h"
 #include "game/spells/ExplosionFireball.h"
 #include "game/spells/FireBallScript.h"
+#include "game/spells/ItemManager.h"
 #include "game/spells/destroyer.h"
 
 namespace game {
@@ -54,6 +57,11 @@ constexpr float kBeamLength = 20, kBeamWidth = 2, kBeamHeight = 2.5f; // the cat
 constexpr engine::Vector3 kFlameAt = {0, 0.3f, 1.2f};
 constexpr engine::Vector3 kBookAt = {0.45f, 0.1f, 0.5f};
 constexpr engine::Vector3 kBookOpenTurn = {-180, 0, -90};
+// The spell props ride at the avatar's right side, one slot per place of the equipped list (seven spells
+// may be equipped at most), each a little above the last.
+constexpr engine::Vector3 kPropsAt = {0.6f, -0.2f, 0.2f};
+constexpr float kPropSlotStep = 0.18f;
+constexpr float kPropSize = 0.15f;
 // The duel mark stays where the challenger stood for the length of a duel.
 constexpr float kDuelMarkSeconds = 15;
 
@@ -177,6 +185,29 @@ void BuildBook(World& world, GameObject& root, PlayerManager& avatar) {
     avatar.BookConnect = book;
 }
 
+// One networked prop per spell ID, named by it; its colour tells the spells apart.
+engine::Content::TemplateFn SpellProp(std::string_view spellId, engine::Color color) {
+    return [name = std::string(spellId), color](World& world) -> GameObject& {
+        GameObject& root = world.CreateObject(name);
+        root.AddComponent<engine::NetworkView>();
+        root.transform().SetLocalScale({kPropSize, kPropSize, kPropSize});
+        Shape(root, Glow(name, color));
+        return root;
+    };
+}
+
+void BuildSpellProps(World& world, GameObject& root, PlayerManager& avatar) {
+    GameObject& parent = Part(world, "ExternalSpell", root, kPropsAt, true);
+    ItemManager& items = root.AddComponent<ItemManager>();
+    items.playerman = avatar;
+    items.ExternalSpell = parent;
+    for (size_t i = 0; i < SpellIds::All.size(); ++i) {
+        GameObject& slot =
+            Part(world, "Slot" + std::to_string(i), parent, {0, kPropSlotStep * float(i), 0}, true);
+        items.locationsitems.emplace_back(slot);
+    }
+}
+
 GameObject& BuildBlast(World& world) {
     GameObject& root = world.CreateObject(SpellTemplates::Blast);
     root.AddComponent<ExplosionDamageZone>();
@@ -190,6 +221,12 @@ void AddSpellTemplates(engine::Content& content) {
     content.AddTemplate(SpellTemplates::Explosion, BuildExplosion);
     content.AddTemplate(SpellTemplates::Blast, BuildBlast);
     content.AddTemplate("better", BuildDuelMark);
+    const engine::Color propColors[] = {{0.2f, 0.1f, 0.4f, 1}, {1, 0.4f, 0.1f, 1}, {0.3f, 0.9f, 0.5f, 1},
+                                        {0.6f, 0.2f, 1, 1},    {1, 0.2f, 0.1f, 1}, {0.2f, 0.8f, 1, 1},
+                                        {0.9f, 0.8f, 0.1f, 1}};
+    static_assert(std::size(propColors) == SpellIds::All.size());
+    for (size_t i = 0; i < SpellIds::All.size(); ++i)
+        content.AddTemplate(std::string(SpellIds::All[i]), SpellProp(SpellIds::All[i], propColors[i]));
 }
 
 void BuildAvatarSpells(World& world, GameObject& root, PlayerManager& avatar) {
@@ -214,6 +251,7 @@ void BuildAvatarSpells(World& world, GameObject& root, PlayerManager& avatar) {
     BuildBeam(world, root, avatar);
     BuildFlamethrower(world, root, avatar);
     BuildBook(world, root, avatar);
+    BuildSpellProps(world, root, avatar);
 }
 
 } // namespace game
