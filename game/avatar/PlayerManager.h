@@ -29,7 +29,7 @@
 #include "engine/core/Routine.h"
 #include "engine/net/NetBehaviour.h"
 #include "game/common/Pose.h"
-#include "game/lobby/RoomData.h"
+#include "game/common/RoomData.h"
 
 namespace engine {
 class Animator;

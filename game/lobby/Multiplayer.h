@@ -22,7 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/lobby/RoomData.h"
+#include "game/common/RoomData.h"
 
 namespace game {
 

@@ -31,7 +31,7 @@
 #include "engine/net/NetworkView.h"
 #include "game/common/MatchReferee.h"
 #include "game/common/Pose.h"
-#include "game/lobby/RoomData.h"
+#include "game/common/RoomData.h"
 
 namespace game {
 
