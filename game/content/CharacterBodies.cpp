@@ -20,6 +20,7 @@
 #include "game/avatar/PlayerManager.h"
 #include "game/avatar/SpecialSpells.h"
 #include "game/common/Names.h"
+#include "game/content/CharacterSpellContent.h"
 
 namespace game {
 
@@ -266,6 +267,7 @@ void BuildCharacterBodies(World& world, GameObject& root, PlayerManager& avatar)
     spells.playerman = avatar;
     spells.playerm = avatar.playerm;
     avatar.spc = spells;
+    DressCharacterSpells(root, avatar, spells);
 }
 
 void BuildCharacterChoice(World& world, PlayerManager& avatar) {
