@@ -49,6 +49,8 @@ constexpr float kStartCountdown = 30;
 constexpr float kSpawnHeight = 2.38f;
 constexpr float kSpawnRows[3] = {-10, 0, 10};
 constexpr float kRedSpawnZ = 120, kBlueSpawnZ = -120;
+// The duel spots at the west end of the field: the challenger of a duel "better" waits at the first for 15 s.
+constexpr Vector3 kDuelSpotChallenger = {-70, kSpawnHeight, 0}, kDuelSpotTarget = {-70, kSpawnHeight, -12};
 // The result camera looks over the arena while the players wait.
 constexpr Vector3 kResultCamera = {0, 30, -60};
 
@@ -125,6 +127,10 @@ void BuildArenaScene(World& world) {
     referee.RCamera = resultCamera;
     referee.redSpawns = SpawnPoints(world, "RedSpawn", kRedSpawnZ);
     referee.blueSpawns = SpawnPoints(world, "BlueSpawn", kBlueSpawnZ);
+    referee.Spawn1v11 = world.CreateObject("Spawn1v11");
+    referee.Spawn1v11->transform().SetPosition(kDuelSpotChallenger);
+    referee.Spawn1v12 = world.CreateObject("Spawn1v12");
+    referee.Spawn1v12->transform().SetPosition(kDuelSpotTarget);
     BuildArenaReferee(world, referee);
 
     world.CreateObject("PlayerSpawner").AddComponent<PlayerSpawner>();
