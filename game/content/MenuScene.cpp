@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/account/GooglePlayManager.h"
+#include "game/content/MenuScreens.h"
 #include "game/lobby/Multiplayer.h"
 #include "game/lobby/ServerSocketManager.h"
 
@@ -202,6 +203,7 @@ void BuildMenuScene(engine::World& world) {
     BuildAccountPrompt(world, canvas, account);
     BuildRegisterWindow(world, canvas, account);
     BuildLoginWindow(world, canvas, account);
+    BuildMenuScreens(world, canvas, lobby, account);
 }
 
 } // namespace game

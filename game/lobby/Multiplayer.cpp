@@ -284,6 +284,7 @@ void Multiplayer::AttemptFailed() {
 }
 
 void Multiplayer::Back() {
+    MoveCamera(View::Home);
     SetShown(SkinBtn, true);
     SetShown(Play, true);
     SetShown(JoinBar, false);

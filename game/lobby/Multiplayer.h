@@ -10,23 +10,29 @@
 // the account object's private-room flag, so the player can try again in the same visit of the menu.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/net/NetBehaviour.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/common/RoomData.h"
 
 namespace game {
 
+class BookScript;
 class GooglePlayManager;
+class PopUpWindows;
 class ServerSocketManager;
 
 class Multiplayer : public engine::NetBehaviour {
@@ -58,6 +64,23 @@ public:
     // Skin-slot display: one display model per slot (child i shows style i) and its style buttons (child i
     // is the button of style i; a button's second child marks the chosen style).
     std::vector<engine::Ref<engine::GameObject>> Skins, skinssections;
+
+    // The menu's screens (MultiplayerMenus.cpp): panels switched by the menu's buttons, the menu camera's
+    // three views (camlocations: 0 the skin view, 1 the home view), the spell list and the shop list sliding
+    // in and out over `duration` seconds, the spell book and the shop.
+    engine::Ref<engine::GameObject> Camera;
+    std::vector<engine::Vector3> camlocations;
+    int32_t skinindex = 0;                 // the skin slot that style choices and buys write
+    engine::Ref<GooglePlayManager> gogpla; // the menu scene's account object
+    engine::Ref<BookScript> boksc;         // the menu's spell book
+    engine::Ref<PopUpWindows> popwindow;   // the message popup
+    engine::Ref<engine::ParticleSystem> LightBolt;
+    engine::Ref<engine::RectTransform> listTransform, listTransformS; // the spell list, the shop list
+    engine::Ref<engine::GameObject> targetObject, targetObjectS;      // shown while each list is in view
+    float duration = 2.0f;
+    engine::Ref<engine::GameObject> rlbtnback, CloseSelect, ChooseSkinV, SkinSection, SkinSelect,
+        SpellSection, ShopSection, ShopSelect, BookSection, BookSelect, WarLocks, RealBackground,
+        PopWindowAccount;
 
     // Counters written every frame by the account object: points, then coins.
     engine::Ref<engine::Text> pointsui;
@@ -93,6 +116,33 @@ public:
     void OpenSettings();
     // The skin styles that the account object holds, shown on the display models.
     void readstyle();
+
+    // The menu's panels.
+    void BackFromUI();
+    void Close();
+    void OpenShop();
+    void OpenSkinsL();
+    void OpenSkins(int chosed);
+    void OpenBook();
+    void OpenSpells();
+    void ChooseSkinVV();
+    void TryOpenWarLocks();
+    void OpenWarLocks();
+    // The list slides; a slide out hides its list's object once the list has left.
+    void MoveRightToLeft();
+    void MoveLeftToRight();
+    void MoveRightToLeftShop();
+    void MoveLeftToRightShop();
+    engine::Routine CloseSpell();
+    engine::Routine CloseSpellS();
+    // Skin slots and styles.
+    void ChooseSkin(int skin);
+    void choosestyle(int style);
+    // Buys a style with coins for a style price tag (the tag's object and its coin badge go once paid), or
+    // any item; too few coins open the popup.
+    void PayItemWStyle(std::string item, int price, int style, engine::GameObject* game,
+                       engine::GameObject* Coinv);
+    void PayItem(std::string item, int price);
     // To the speech test scene, unless a public join is under way.
     void testspeech();
 
@@ -131,6 +181,17 @@ private:
     // to the presence server but never entered is left there again.
     void AttemptFailed();
     void SetJoinLabel(const std::string& text, engine::Color color);
+    // The menu's screens.
+    enum class View { Unchanged, Home, Panel, Skin };
+    enum class Slide { None, In, Out };
+    struct Screen;
+    void ShowScreen(const Screen& screen);
+    void MoveCamera(View view);
+    void Slides(Slide spells, Slide shop);
+    void SlideList(engine::RectTransform* list, float toX, std::function<void()> whenDone);
+    void CloseBook();
+    // Pays price coins for item (alongside runs before the one save); false when nothing was paid.
+    bool Pay(const std::string& item, int price, const std::function<void()>& alongside);
     void MoveLoadingAnim(float x);
 
     bool announced_ = false; // this attempt's room was announced to the presence server
