@@ -21,6 +21,7 @@
 #include "game/avatar/SpecialSpells.h"
 #include "game/common/Names.h"
 #include "game/content/CharacterSpellContent.h"
+#include "game/content/WallTemplates.h"
 
 namespace game {
 
@@ -268,6 +269,7 @@ void BuildCharacterBodies(World& world, GameObject& root, PlayerManager& avatar)
     spells.playerm = avatar.playerm;
     avatar.spc = spells;
     DressCharacterSpells(root, avatar, spells);
+    BuildAirDrawing(world, root, avatar);
 }
 
 void BuildCharacterChoice(World& world, PlayerManager& avatar) {
