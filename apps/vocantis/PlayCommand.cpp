@@ -1,66 +1,243 @@
-// vocantis play: the game's world in a window. The world starts on the menu scene and steps once a frame,
-// then the front end draws it and hands it the player's input. Headless, the window is an offscreen
-// surface and the world steps at a fixed 60 frames a second of simulated time. Without a display the game
-// says so once and runs without a window. --smoke runs the engine's smoke program instead.
+// vocantis play: the game's world in a window. Before the menu is built the game learns where its servers
+// are (named by the settings file or flags, else this machine's own, started here when none answers) and
+// which microphone it hears. The world then steps once a frame and the front end draws it and hands it the
+// player's input, until the window closes or SIGINT/SIGTERM ask the game to end: then it quits, saves the
+// preferences, stops the servers it started and exits with 0. Headless, the window is an offscreen surface
+// and the world steps at a fixed 60 frames a second, kept to the wall clock so it plays against real
+// servers. Without a display the game says so once and runs without a window. --smoke runs the engine's
+// smoke program instead.
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Commands.h"
+#include "PlayServers.h"
+#include "PlaySettings.h"
 #include "Smoke.h"
+#include "engine/audio/AudioDevices.h"
+#include "engine/audio/SdlAudio.h"
 #include "engine/core/World.h"
 #include "engine/front/FrontEnd.h"
+#include "game/common/GameSettings.h"
 #include "game/common/Names.h"
 #include "game/content/GameContent.h"
+#include "services/backend/DatabasePath.h"
 
 namespace {
 
 struct PlayOptions {
-    int frames = 0; // 0: until the window closes (180 without a window)
+    int frames = 0; // 0: until the window closes or a stop signal
     bool headless = false;
     bool smoke = false;
+    int portsBase = 0; // 0: the default ports
     std::string profile = "default";
     std::string screenshot;
+    // As typed; only the ones given count (see Flags).
+    std::string relay, backend, presence, mic, speechLibrary;
+    int microphoneIndex = 0;
 };
 
-constexpr int kFramesWithoutWindow = 180;
+constexpr int kSmokeFrames = 180;
 constexpr float kFixedFrame = 1.0f / 60;
+// A window without vsync (SDL's offscreen driver) would otherwise spin a core for nothing.
+constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 240);
+// A fixed-step run that fell this far behind the wall clock starts counting again from now.
+constexpr auto kMostBehind = std::chrono::milliseconds(250);
 
-int Play(const PlayOptions& options) {
-    engine::World world(engine::WorldOptions{.content = game::MakeGameContent(), .name = "vocantis"});
-    world.prefs.Open(engine::Prefs::DefaultFile(options.profile));
-    world.LoadScene(game::Scenes::Menu);
+// SIGINT and SIGTERM are blocked on every thread (the servers', SDL's, the audio's, which all start after
+// this) and taken by the frame loop, so the game ends between two frames, never inside one.
+class StopSignals {
+public:
+    StopSignals() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    }
+    // The signal that asked the game to end, or 0.
+    int Taken() const {
+        const timespec now{};
+        const int signal = sigtimedwait(&set_, nullptr, &now);
+        return signal > 0 ? signal : 0;
+    }
+
+private:
+    sigset_t set_;
+};
+
+const char* SignalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+void Say(const std::string& text) {
+    std::fprintf(stderr, "vocantis play: %s\n", text.c_str());
+}
+
+// The settings file, reported once when it cannot be used, under the flags.
+PlaySettings LoadSettings(const PlaySettings& flags) {
+    const std::filesystem::path path = DefaultSettingsFile();
+    const SettingsFile file = ReadSettingsFile(path);
+    if (!file.error.empty())
+        Say("the settings file " + path.string() + " is not used: " + file.error +
+            ". The game plays with its default settings; fix the file or remove it.");
+    return Layer(file.settings, flags);
+}
+
+const char* OriginText(ServerOrigin origin) {
+    switch (origin) {
+    case ServerOrigin::Named:
+        return "named";
+    case ServerOrigin::Running:
+        return "already running";
+    case ServerOrigin::Started:
+        return "started here";
+    case ServerOrigin::Missing:
+        return "missing";
+    }
+    return "?";
+}
+
+// One line saying where the servers are, then one line for each server that is not there.
+void ReportServers(const PlayServers& servers) {
+    std::string line = "servers:";
+    for (const ServerPlace& place : servers.places())
+        line += std::string(" ") + place.kind + " " + place.address + " (" + OriginText(place.origin) + ");";
+    line.pop_back();
+    Say(line);
+    for (const ServerPlace& place : servers.places())
+        if (!place.problem.empty())
+            Say(place.problem + ".");
+}
+
+// The microphone the game hears: the one asked for when it is there, else none (said once, with what to do).
+// Unasked, a window listens to SDL's devices and a headless game to none.
+std::string ChooseMicrophone(const std::optional<std::string>& asked, bool window) {
+    const std::string mic = asked.value_or(window ? "sdl" : "null");
+    if (mic == "null")
+        return mic;
+    const std::filesystem::path path(mic);
+    if (path.extension() == ".wav" || path.extension() == ".WAV") {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            return mic;
+        Say("no sound file " + mic +
+            " for the microphone; give --mic with a WAV file that exists, or "
+            "--mic null. Voice commands and voice chat are off.");
+        return "null";
+    }
+    const std::vector<std::string> devices = engine::SdlCaptureDeviceNames();
+    if (mic.empty() || mic == "sdl") {
+        if (!devices.empty())
+            return mic;
+        Say("no microphone found; plug one in, or give --mic FILE.wav to speak from a sound file. Voice "
+            "commands and voice chat are off.");
+        return "null";
+    }
+    if (std::find(devices.begin(), devices.end(), mic) != devices.end())
+        return mic;
+    std::string known;
+    for (const std::string& name : devices)
+        known += (known.empty() ? "\"" : ", \"") + name + "\"";
+    Say("no microphone \"" + mic + "\"; the microphones here are " + (known.empty() ? "none" : known) +
+        " (give --mic with one of them, --mic sdl for all). Voice commands and voice chat are off.");
+    return "null";
+}
+
+void ApplySettings(engine::World& world, const PlaySettings& settings, const PlayServers& servers) {
+    game::GameSettings& game = game::GameSettings::Of(world);
+    game.relayHost = servers.relay().host;
+    game.relayPort = servers.relay().port;
+    game.backendBaseUrl = servers.backendUrl();
+    game.presenceHost = servers.presence().host;
+    game.presencePort = servers.presence().port;
+    game.speechLibrary = settings.speechLibrary.value_or(game.speechLibrary);
+    game.microphoneIndex = settings.microphoneIndex.value_or(game.microphoneIndex);
+}
+
+int Play(const PlayOptions& options, const PlaySettings& flags) {
+    const StopSignals stop; // before any thread starts
+    const PlaySettings settings = LoadSettings(flags);
 
     auto opened = engine::front::FrontEnd::Open({.headless = options.headless});
-    engine::front::FrontEnd* front = opened.frontEnd.get();
+    std::unique_ptr<engine::front::FrontEnd> front = std::move(opened.frontEnd);
     if (!front)
-        std::fprintf(stderr, "vocantis play: no window (%s); the game runs without one.\n",
-                     opened.error.c_str());
-    const bool realTime = front && !options.headless;
-    const int frames = options.frames > 0 ? options.frames : (realTime ? 0 : kFramesWithoutWindow);
+        Say("no window (" + opened.error + "); the game runs without one.");
+    const bool window = front && !options.headless;
 
-    int played = 0;
-    while ((frames == 0 || played < frames) && !(front && front->quitRequested())) {
-        if (realTime)
-            world.StepRealtime();
+    PlayServers servers;
+    servers.Find(settings, options.portsBase ? LocalPorts::From(options.portsBase) : LocalPorts::Defaults(),
+                 services::backend::DefaultDatabasePath());
+    ReportServers(servers);
+
+    auto world = std::make_unique<engine::World>(
+        engine::WorldOptions{.content = game::MakeGameContent(), .name = "vocantis"});
+    world->prefs.Open(engine::Prefs::DefaultFile(options.profile));
+    ApplySettings(*world, settings, servers);
+    world->Service<engine::AudioDevices>().Configure(
+        {.microphone = ChooseMicrophone(settings.mic, window), .output = window ? "sdl" : "null"});
+    world->LoadScene(game::Scenes::Menu);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point due = Clock::now();
+    int played = 0, signal = 0;
+    while ((options.frames == 0 || played < options.frames) && !(front && front->quitRequested())) {
+        if ((signal = stop.Taken()) != 0)
+            break;
+        if (window)
+            world->StepRealtime();
         else
-            world.Step(kFixedFrame);
+            world->Step(kFixedFrame);
         if (front)
-            front->Frame(world);
+            front->Frame(*world);
         ++played;
+        due += window
+                   ? std::chrono::duration_cast<Clock::duration>(kShortestFrame)
+                   : std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFixedFrame));
+        if (const Clock::time_point now = Clock::now(); now - due > kMostBehind)
+            due = now;
+        std::this_thread::sleep_until(due);
     }
+    if (signal)
+        Say(std::string(SignalName(signal)) + ": leaving the game");
     if (front && !options.screenshot.empty()) {
         std::string error;
         if (!front->Screenshot(options.screenshot, &error))
-            std::fprintf(stderr, "vocantis play: no screenshot: %s\n", error.c_str());
+            Say("no screenshot: " + error);
     }
-    world.Quit();
-    world.prefs.Save();
-    std::printf("vocantis play: %d frames, %.2f s of game time, scene %d, %s (prefs: %s)\n", played,
-                world.time.time, world.sceneIndex(), front ? front->renderer().c_str() : "no window",
-                world.prefs.file().c_str());
+    world->Quit();
+    const bool saved = world->prefs.Save();
+    std::printf("vocantis play: %d frames, %.2f s of game time, scene %d, %s (prefs: %s%s)\n", played,
+                world->time.time, world->sceneIndex(), front ? front->renderer().c_str() : "no window",
+                world->prefs.file().c_str(), saved ? "" : ", not saved");
+    std::fflush(stdout);
+    // The world says goodbye to the servers before the ones started here stop.
+    world.reset();
+    front.reset();
+    if (const int started = servers.started(); started > 0) {
+        servers.Stop();
+        Say("stopped the " + std::to_string(started) + " servers started here");
+    }
     return 0;
+}
+
+bool Given(const CLI::Option* option) {
+    return option->count() > 0;
+}
+
+std::string CheckAddress(const std::string& text) {
+    std::string error;
+    return ParseServerAddress(text, &error) ? std::string() : error;
+}
+
+std::string CheckUrl(const std::string& text) {
+    const bool url = text.starts_with("http://") || text.starts_with("https://");
+    return url ? std::string() : "\"" + text + "\" is not a URL starting with http:// or https://";
 }
 
 } // namespace
@@ -68,8 +245,11 @@ int Play(const PlayOptions& options) {
 Command AddPlayCommand(CLI::App& app) {
     auto options = std::make_shared<PlayOptions>();
     auto* cmd = app.add_subcommand("play", "Run the game");
+    cmd->footer("Settings also come from $XDG_CONFIG_HOME/vocantis/settings.json (~/.config/vocantis/...): "
+                "a JSON object with \"relay\", \"backend\", \"presence\", \"mic\", \"microphoneIndex\" and "
+                "\"speechLibrary\". Flags win over the file.");
     cmd->add_option("--frames", options->frames,
-                    "Stop after this many frames (default: until the window closes)")
+                    "Stop after this many frames (default: until the window closes, SIGINT or SIGTERM)")
         ->check(CLI::PositiveNumber);
     cmd->add_flag(
         "--headless", options->headless,
@@ -80,13 +260,50 @@ Command AddPlayCommand(CLI::App& app) {
                                name != "." && name != "..";
             return plain ? std::string() : std::string("a profile is a plain folder name");
         });
+    auto* relay = cmd->add_option("--relay", options->relay,
+                                  "A shared relay, HOST:PORT (default: this "
+                                  "machine's on UDP 5055, started when none runs)")
+                      ->check(CheckAddress);
+    auto* backend = cmd->add_option("--backend", options->backend,
+                                    "A shared backend's base URL (default: this machine's on "
+                                    "http://127.0.0.1:8080, started when none runs)")
+                        ->check(CheckUrl);
+    auto* presence = cmd->add_option("--presence", options->presence,
+                                     "A shared presence server, HOST:PORT (default: this machine's on "
+                                     "TCP 6565, started when none runs)")
+                         ->check(CheckAddress);
+    cmd->add_option("--ports-base", options->portsBase,
+                    "This machine's servers on ports N (relay, UDP), N+1 (backend) and N+2 (presence) "
+                    "instead of 5055, 8080 and 6565")
+        ->check(CLI::Range(1, 65533));
+    auto* mic = cmd->add_option("--mic", options->mic,
+                                "Microphone: a device name, \"sdl\" (every SDL device), a .wav file, or "
+                                "\"null\" (default: sdl in a window, null headless)");
+    auto* micIndex = cmd->add_option("--mic-index", options->microphoneIndex,
+                                     "Which of the microphones voice commands listen to")
+                         ->check(CLI::Range(0, 1000));
+    auto* speech = cmd->add_option("--speech-library", options->speechLibrary,
+                                   "Speech engine library (default: the game's own)");
     cmd->add_option("--screenshot", options->screenshot, "Write the last frame to this PNG file");
     cmd->add_flag("--smoke", options->smoke, "Run the engine's smoke program instead of the game");
-    return [cmd, options]() {
+    return [=]() {
         if (!cmd->parsed())
             return -1;
         if (options->smoke)
-            return RunEngineSmoke(options->frames > 0 ? options->frames : kFramesWithoutWindow);
-        return Play(*options);
+            return RunEngineSmoke(options->frames > 0 ? options->frames : kSmokeFrames);
+        PlaySettings flags;
+        if (Given(relay))
+            flags.relay = ParseServerAddress(options->relay);
+        if (Given(backend))
+            flags.backend = options->backend;
+        if (Given(presence))
+            flags.presence = ParseServerAddress(options->presence);
+        if (Given(mic))
+            flags.mic = options->mic;
+        if (Given(micIndex))
+            flags.microphoneIndex = options->microphoneIndex;
+        if (Given(speech))
+            flags.speechLibrary = options->speechLibrary;
+        return Play(*options, flags);
     };
 }

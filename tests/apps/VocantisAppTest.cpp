@@ -1,6 +1,7 @@
 // The vocantis program as a user runs it.
 #include <gtest/gtest.h>
 
+#include "ProgramRun.h"
 #include "tests/support/Sockets.h"
 #include <fcntl.h>
 #include <httplib.h>
@@ -24,7 +25,10 @@
 
 namespace {
 
-const std::string kProgram = std::string(VOCANTIS_BINARY_DIR) + "/apps/vocantis/vocantis";
+using vocantis::test::CountLinesWith;
+using vocantis::test::kProgram;
+using vocantis::test::ReadFile;
+
 constexpr int kUsageError = 2;
 
 struct ProgramRun {
@@ -32,9 +36,10 @@ struct ProgramRun {
     std::string output; // stdout and stderr together
 };
 
-ProgramRun RunProgram(const std::string& args) {
+// `env` is put before the program on the shell's command line ("env NAME=VALUE ... ").
+ProgramRun RunProgram(const std::string& args, const std::string& env = "") {
     ProgramRun run;
-    FILE* p = popen((kProgram + " " + args + " 2>&1").c_str(), "r");
+    FILE* p = popen((env + kProgram + " " + args + " 2>&1").c_str(), "r");
     if (!p)
         return run;
     std::array<char, 512> buf{};
@@ -44,14 +49,6 @@ ProgramRun RunProgram(const std::string& args) {
     if (WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
     return run;
-}
-
-int CountLinesWith(const std::string& text, const std::string& part) {
-    std::istringstream lines(text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line);)
-        count += line.find(part) != std::string::npos;
-    return count;
 }
 
 // ---------------------------------------------------------------- the command line
@@ -127,17 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, VocantisCommandLine, ::testing::ValuesIn(kComman
 
 // ---------------------------------------------------------------- the commands
 
-TEST(VocantisApp, PlayRunsTheEngineSmokeProgram) {
-    const ProgramRun run = RunProgram("play --frames 60");
+TEST(VocantisApp, PlayRunsTheNumberOfFramesAsked) {
+    // Its own folders and ports: never the player's, nor those of a game on the default ports.
+    const vocantis::test::TempFolder home("vocantis-app");
+    const std::string env = "env HOME=" + home.path().string() + " XDG_DATA_HOME=" + home.File("data") +
+                            " XDG_CONFIG_HOME=" + home.File("config") + " ";
+    const ProgramRun run = RunProgram(
+        "play --headless --frames 60 --ports-base " + std::to_string(vocantis::test::FreePortsBase()), env);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.output.find("60 frames"), std::string::npos) << run.output;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(VocantisApp, BackendServesJoinAndPresenceMovesRoomCounts) {
