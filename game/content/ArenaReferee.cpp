@@ -30,9 +30,10 @@ using engine::World;
 // The arena volume, when the scene has not made one.
 constexpr Vector3 kArenaCenter = {0, 5, 0};
 constexpr Vector3 kArenaSize = {30, 10, 30};
-// The placing volume covers the whole field: an avatar counts as placed once a round has begun.
+// The placing volume is the ground around the arena that every avatar crosses on its way in; kept small,
+// so that the avatars elsewhere on the field make no trigger pairs with it.
 constexpr Vector3 kPlacerCenter = {0, 5, 0};
-constexpr Vector3 kPlacerSize = {180, 10, 300};
+constexpr Vector3 kPlacerSize = {60, 10, 60};
 // Two gates across the field, one before each team's end, resting half lowered before the first round.
 constexpr float kGateRest = 10.67f;
 constexpr Vector3 kGateSize = {40, 20, 1};

@@ -8,7 +8,10 @@
 namespace game {
 
 void PlacerSc::OnTriggerStay(engine::Collider& other) {
-    const MatchReferee* referee = MatchReferee::Of(world());
+    if (!referee_)
+        if (engine::GameObject* found = world().Find(MatchReferee::kObjectName))
+            referee_ = *found;
+    const MatchReferee* referee = referee_ ? referee_->GetComponent<MatchReferee>() : nullptr;
     engine::GameObject& object = other.gameObject();
     if (!referee || !referee->IsRoundActive() || object.name.find("Player") == std::string::npos)
         return;

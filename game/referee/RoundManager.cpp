@@ -78,6 +78,9 @@ PlayerManager* RoundManager::GetPlayerByID(int32_t actorNumber) const {
 }
 
 PlayerManager* RoundManager::OwnAvatar() const {
+    PlayerManager* own = ownAvatar_.Get();
+    if (own && own->ph && own->ph->isMine())
+        return own;
     for (engine::GameObject* object : world().FindGameObjectsWithTag(Tags::Player))
         if (PlayerManager* avatar = object->GetComponent<PlayerManager>())
             if (avatar->ph && avatar->ph->isMine())

@@ -180,6 +180,8 @@ public:
 private:
     // A master-only message counts only when the relay stamped the room's current master as its sender.
     bool FromMaster(const engine::RpcInfo& info, std::string_view message) const;
+    // The scene's arena control: the referee's own, else the first the scene holds; null when none.
+    ArenaScript* SceneArena() const;
     // The local player's own avatar, or null.
     PlayerManager* OwnAvatar() const;
     // Every referee view call goes through here.
@@ -191,7 +193,12 @@ private:
     void ShowResultOn(PlayerManager& own);
     std::string RoomName() const;
 
+    // Looks through the avatars again: gives each its arena check and finds the local player's own.
+    void ScanAvatars();
+
     std::string roomName_; // the room's name, kept for after the room is left
+    engine::Ref<PlayerManager> ownAvatar_;
+    size_t scannedObjects_ = size_t(-1); // the world's object count at the last scan
     bool left_ = false;
 };
 

@@ -30,6 +30,10 @@ void ScaleParent(engine::TweenService& tweens, const engine::Ref<engine::Text>& 
 
 } // namespace
 
+ArenaScript* RoundManager::SceneArena() const {
+    return arena ? arena.Get() : world().FindObjectOfType<ArenaScript>();
+}
+
 void RoundManager::SendLocalScoreArena(int32_t score, std::string team, std::string dominant) {
     Send("SendScoreArena", engine::RpcTarget::All, score, team, dominant);
 }
@@ -42,7 +46,7 @@ void RoundManager::ResetArenaScores() {
 void RoundManager::RPC_UpdateDominantTeam(const engine::RpcInfo& info, std::string team) {
     if (!FromMaster(info, "RPC_UpdateDominantTeam"))
         return;
-    if (ArenaScript* script = world().FindObjectOfType<ArenaScript>())
+    if (ArenaScript* script = SceneArena())
         script->domteam = team;
     PlayerManager* own = OwnAvatar();
     if (!own || !own->textcapture)
@@ -61,7 +65,7 @@ void RoundManager::RPC_UpdateDominantTeam(const engine::RpcInfo& info, std::stri
 void RoundManager::RPC_UpdateProgressBar(const engine::RpcInfo& info, int32_t step, std::string team) {
     if (!FromMaster(info, "RPC_UpdateProgressBar") || net().isMasterClient())
         return;
-    ArenaScript* script = world().FindObjectOfType<ArenaScript>();
+    ArenaScript* script = SceneArena();
     if (!script)
         return;
     if (ArenaScript::IsTeam(team) && step > 0) {
@@ -76,7 +80,7 @@ void RoundManager::RPC_UpdateProgressBar(const engine::RpcInfo& info, int32_t st
 void RoundManager::RPC_UpdateRoleControl(const engine::RpcInfo& info, std::string team) {
     if (!FromMaster(info, "RPC_UpdateRoleControl"))
         return;
-    if (ArenaScript* script = world().FindObjectOfType<ArenaScript>()) {
+    if (ArenaScript* script = SceneArena()) {
         if (team == Teams::Blue)
             script->BlueZone();
         else if (team == Teams::Red)
@@ -103,7 +107,7 @@ void RoundManager::SendScoreArena(const engine::RpcInfo& info, int32_t score, st
     if (!own && !FromMaster(info, "SendScoreArena"))
         return;
     if (!client.isMasterClient())
-        if (ArenaScript* script = world().FindObjectOfType<ArenaScript>()) {
+        if (ArenaScript* script = SceneArena()) {
             script->RoleControl = team;
             script->domteam = dominant;
             if (team == Teams::Blue)

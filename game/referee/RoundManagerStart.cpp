@@ -47,19 +47,15 @@ void RoundManager::Update() {
             roomName_ = room->name;
     if (isRoundActive && !gameEnded)
         gameStarted = true;
-    if (gameStarted && ph && ph->isMine())
+    // The avatars are looked through again when objects came or went, and once a second.
+    const bool rescan = w.objectCount() != scannedObjects_ || timer + w.time.deltaTime >= checkInterval;
+    if (rescan)
+        ScanAvatars();
+    if (rescan && gameStarted && ph && ph->isMine())
         AddV();
 
-    for (engine::GameObject* object : w.FindGameObjectsWithTag(Tags::Player)) {
-        PlayerManager* avatar = object->GetComponent<PlayerManager>();
-        if (!avatar)
-            continue;
-        // Each avatar checks for itself whether it stands in the arena.
-        if (!object->GetComponent<ArenaCheck>())
-            object->AddComponent<ArenaCheck>().Player = *object;
-        if (!avatar->ph || !avatar->ph->isMine())
-            continue;
-        myownerac = avatar->ph->ownerActorNumber();
+    if (PlayerManager* own = OwnAvatar()) {
+        myownerac = own->ph->ownerActorNumber();
         if (!sended) {
             SendJoin(myownerac);
             sended = true;
@@ -116,6 +112,23 @@ void RoundManager::Update() {
 
     if (client.isMasterClient() && !gameStarted && players == kFullRoom)
         log().Info("🚀 Player count reached 6, starting game.");
+}
+
+void RoundManager::ScanAvatars() {
+    engine::World& w = world();
+    scannedObjects_ = w.objectCount();
+    ownAvatar_ = {};
+    for (engine::GameObject* object : w.FindGameObjectsWithTag(Tags::Player)) {
+        PlayerManager* avatar = object->GetComponent<PlayerManager>();
+        if (!avatar)
+            continue;
+        // Each avatar checks for itself whether it stands in the arena.
+        if (!object->GetComponent<ArenaCheck>())
+            object->AddComponent<ArenaCheck>().Player = *object;
+        if (avatar->ph && avatar->ph->isMine())
+            ownAvatar_ = *avatar;
+    }
+    scannedObjects_ = w.objectCount(); // the checks added are components, not objects
 }
 
 // ---------------------------------------------------------------- join slots
