@@ -69,6 +69,53 @@ public:
         }
     }
 
+    // A player with its own backend, room and signed-in account (the menu would have left all three).
+    struct Seat {
+        std::string nickname;
+        std::string backend = kNoBackend;
+        std::string room = kRoom;
+        bool privateRoom = false;
+        int accountId = 0; // 0: a guest
+        std::string token;
+    };
+    size_t Enter(const Seat& seat, int32_t readyness) {
+        const size_t index = h.clientCount();
+        engine::World& world = h.AddClient(seat.nickname);
+        world.random.Seed(seed_ + index);
+        GameSettings::Of(world).backendBaseUrl = seat.backend;
+        if (seat.accountId != 0) {
+            world.prefs.SetString(PrefKeys::LogIn, PrefKeys::SignedIn);
+            world.prefs.SetString(PrefKeys::IdPlayer, std::to_string(seat.accountId));
+            world.prefs.SetString("SessionToken", seat.token);
+        }
+        {
+            engine::World::BuildScope scope(world);
+            GooglePlayManager& account = world.CreateObject("GooglePlay").AddComponent<GooglePlayManager>();
+            account.skins = {0, 0, 0};
+            account.privateroom = seat.privateRoom;
+            account.idPlayer = seat.accountId;
+            account.Username = seat.nickname;
+        }
+        world.prefs.SetString(PrefKeys::Nick, seat.nickname);
+        engine::NetClient& client = net(index);
+        client.automaticallySyncScene = true;
+        client.SetNickname(seat.nickname);
+        EXPECT_TRUE(h.RunUntil([&] { return client.isConnected(); })) << seat.nickname << " did not connect";
+        if (index == 0) {
+            client.CreateRoom(seat.room, {.maxPlayers = 6});
+            EXPECT_TRUE(h.RunUntil([&] { return client.inRoom(); }));
+            client.LoadLevel(Scenes::Arena);
+        } else {
+            client.JoinRoom(seat.room);
+        }
+        EXPECT_TRUE(h.RunUntil([&] { return Owned(index) != nullptr; })) << seat.nickname << " has no avatar";
+        RoundManager& referee = Referee(index);
+        referee.readyness = readyness;
+        referee.startcountdown = 1;
+        referee.countdowned = true;
+        return index;
+    }
+
     bool Until(const std::function<bool()>& done, double maxSeconds) {
         return h.RunUntil(done, maxSeconds, kMatchFrame);
     }
