@@ -38,6 +38,7 @@ void DressCharacterSpells(engine::GameObject& root, PlayerManager& avatar, Speci
     // The leap goes where the eyes look, levelled by the spell itself.
     if (avatar.mCamera)
         spells.aimDirection = avatar.mCamera->transform();
+    spells.Book = avatar.BookConnect; // shown again by every switch
     spells.XRA = MakeXRayMaterial();
     spells.maskon = Sound(root, "MaskOn", kMaskOnSeconds);
     spells.maskoff = Sound(root, "MaskOff", kMaskOffSeconds);

@@ -61,8 +61,30 @@ protected:
         a.Join("Ann");
         a.Join("Bo");
         a.Settle();
+        for (size_t i = 0; i < 2; ++i)
+            a.world(i).log.StartCapture();
     }
     void Deliver() { testing::Deliver(a, GetParam().latency); }
+    // Gives every copy of client j's avatar a shown alternative body and puts its book away: "TypeBody"
+    // hides the one and shows the other.
+    void DressForTypeBody(size_t j) {
+        for (size_t i = 0; i < 2; ++i) {
+            SpecialSpells& spells = *a.Copy(i, j).spc;
+            engine::World::BuildScope scope(a.world(i));
+            spells.FakeBodyRender = a.world(i).CreateObject("AlternativeBody");
+            ASSERT_TRUE(spells.Book);
+            spells.Book->SetActive(false);
+        }
+    }
+    // Whether "TypeBody" has shown client j's main body on every client.
+    void ExpectTypeBody(size_t j, bool shown) {
+        for (size_t i = 0; i < 2; ++i) {
+            const SpecialSpells& spells = *a.Copy(i, j).spc;
+            EXPECT_EQ(spells.FakeBodyRender->activeSelf(), !shown) << "client " << i;
+            EXPECT_EQ(spells.Book->activeSelf(), shown) << "client " << i;
+            EXPECT_TRUE(spells.MainBodyRender->activeSelf()) << "client " << i;
+        }
+    }
     // Long enough for the avatar's pose to reach the other client and settle there.
     void SyncPoses() { a.Run(GetParam().latency * 2 + 0.6); }
     PlayerManager& Own(size_t i) { return *a.Owned(i); }
@@ -146,6 +168,7 @@ TEST_P(CharacterSpells, ASwitchTradesPlacesWithTheDecoyBodyOnEveryClient) {
     const int boActor = a.Actor(kBo);
     for (size_t i = 0; i < 2; ++i)
         ASSERT_EQ(Bodies(a.world(i), Tags::Fake, boActor).size(), 1u) << "client " << i;
+    DressForTypeBody(kBo);
 
     struct Step {
         const char* name;
@@ -167,8 +190,11 @@ TEST_P(CharacterSpells, ASwitchTradesPlacesWithTheDecoyBodyOnEveryClient) {
         EXPECT_LT(engine::Quaternion::Angle(bo.transform().rotation(), facing), 0.5f);
         Deliver();
         SyncPoses();
+        ExpectTypeBody(kBo, true);
         for (size_t i = 0; i < 2; ++i) {
             SCOPED_TRACE("client " + std::to_string(i));
+            EXPECT_EQ(Lines(a.world(i), "Destroy"), 1);
+            a.world(i).log.ClearCapture();
             EXPECT_TRUE(Bodies(a.world(i), s.gone, boActor).empty());
             const std::vector<GameObject*> left = Bodies(a.world(i), s.left, boActor);
             ASSERT_EQ(left.size(), 1u);
@@ -215,6 +241,7 @@ TEST_P(CharacterSpells, ForgedSwitchMessagesRemoveNothing) {
     Choose(a, kBo, Characters::Switch);
     Deliver();
     const int ann = a.Actor(kAnn), bo = a.Actor(kBo);
+    DressForTypeBody(kBo);
     struct Case {
         const char* name;
         size_t sender;    // the client that sends it through Bo's avatar
@@ -237,6 +264,28 @@ TEST_P(CharacterSpells, ForgedSwitchMessagesRemoveNothing) {
             EXPECT_EQ(a.Copies(i).size(), 2u) << "client " << i;
             EXPECT_EQ(Lines(a.world(i), "Destroy"), 0) << "client " << i;
         }
+        ExpectTypeBody(kBo, false);
+    }
+}
+
+TEST_P(CharacterSpells, ASwitchWithoutItsDecoyLeavesTheNewBodyButDoesNotMove) {
+    Choose(a, kBo, Characters::Switch);
+    Deliver();
+    PlayerManager& bo = Own(kBo);
+    SpecialSpells& spells = Spells(kBo);
+    const int boActor = a.Actor(kBo);
+    // The decoy is gone from the caster's own client only; the others still hold theirs.
+    a.world(kBo).DestroyImmediate(Bodies(a.world(kBo), Tags::Fake, boActor).front());
+    const Vector3 at = bo.transform().position();
+    spells.Switcher();
+    EXPECT_EQ(a.world(kBo).log.Count("❌ لم يتم العثور على FakeBody مناسب"), 1);
+    EXPECT_TRUE(spells.isInOriginal);
+    EXPECT_EQ(bo.transform().position(), at);
+    Deliver();
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Bodies(a.world(i), Tags::Main, boActor).size(), 1u) << "client " << i;
+        EXPECT_EQ(Bodies(a.world(i), Tags::Fake, boActor).size(), i == kBo ? 0u : 1u) << "client " << i;
+        EXPECT_EQ(Lines(a.world(i), "Destroy"), 0) << "client " << i;
     }
 }
 
