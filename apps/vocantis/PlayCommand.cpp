@@ -7,10 +7,13 @@
 // servers. Without a display the game says so once and runs without a window. --smoke runs the engine's
 // smoke program instead.
 
+#include <SDL.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -77,6 +80,19 @@ const char* SignalName(int signal) {
 
 void Say(const std::string& text) {
     std::fprintf(stderr, "vocantis play: %s\n", text.c_str());
+}
+
+// Without a display SDL may fall back on its offscreen driver by itself: the game then plays in a window that
+// nobody sees. Chosen on purpose (SDL_VIDEODRIVER), that is what was asked for.
+void ReportHiddenWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool hidden =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (hidden && !(asked && std::strcmp(asked, driver) == 0))
+        Say(std::string("no display found (SDL fell back on its ") + driver +
+            " driver): the game runs, but no window shows. Start it from a desktop session to play in a "
+            "window, or give --headless to run without one on purpose.");
 }
 
 // The settings file, reported once when it cannot be used, under the flags.
@@ -167,7 +183,12 @@ int Play(const PlayOptions& options, const PlaySettings& flags) {
     auto opened = engine::front::FrontEnd::Open({.headless = options.headless});
     std::unique_ptr<engine::front::FrontEnd> front = std::move(opened.frontEnd);
     if (!front)
-        Say("no window (" + opened.error + "); the game runs without one.");
+        Say("no window (" + opened.error + "); the game runs without one." +
+            (options.headless ? std::string()
+                              : " Start it from a desktop session to play in a window, or give --headless to "
+                                "run without one on purpose."));
+    else if (!options.headless)
+        ReportHiddenWindow();
     const bool window = front && !options.headless;
 
     PlayServers servers;

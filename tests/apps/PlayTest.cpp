@@ -158,6 +158,8 @@ TEST_P(VocantisPlayStop, EndsCleanlyFromTheMenu) {
     if (c.extraEnv.empty())
         return;
     EXPECT_EQ(out.find("no window"), std::string::npos) << "the offscreen window should open:\n" << out;
+    EXPECT_EQ(out.find("no display found"), std::string::npos) << "the offscreen window was asked for:\n"
+                                                               << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VocantisPlayStop, ::testing::ValuesIn(kStops),
@@ -201,6 +203,21 @@ TEST(VocantisPlay, TheSettingsFileNamesServersAndAFlagWinsOverIt) {
     EXPECT_NE(out.find("relay 127.0.0.1:" + std::to_string(machine.base()) + " (started here)"),
               std::string::npos)
         << out;
+}
+
+TEST(VocantisPlay, AMissingDisplayIsReportedOnce) {
+    const PlayMachine machine;
+    ASSERT_GT(machine.base(), 0);
+    Environment env = machine.env();
+    env.push_back({"SDL_VIDEODRIVER", ""});
+    Program game(machine.Play({"--frames", "30"}), env, machine.Output("game"));
+    EXPECT_EQ(game.Wait(60s), 0) << game.Output();
+    // Without a display SDL either fails or falls back on an offscreen window: either way the player hears
+    // it once, with what to do.
+    const std::string out = game.Output();
+    EXPECT_EQ(CountLinesWith(out, "no display"), 1) << out;
+    EXPECT_EQ(CountLinesWith(out, "give --headless"), 1) << out;
+    EXPECT_NE(out.find("30 frames"), std::string::npos) << out;
 }
 
 TEST(VocantisPlay, AMissingMicrophoneFileIsReportedOnce) {
