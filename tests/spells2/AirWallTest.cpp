@@ -3,6 +3,7 @@
 // box-section tube along the stroke; a stroke that is huge, not finite, too wide or forged never becomes a
 // wall anywhere.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/spells/AirLineDraw.h"
+#include "game/spells/ExplosionFireball.h"
+#include "game/spells/FireBallScript.h"
 #include "tests/spells2/SpellsArena.h"
 
 namespace game::testing {
@@ -167,6 +170,51 @@ TEST_P(AirWall, AStrokeBecomesTheSameWallOnEveryClientThatStopsABallAndGoesAfter
     const std::vector<Vector3> passed = Throw(a, from + along * 1.5f, along, 1.0);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_GT(Vector3::Dot(passed[i] - from, along), 8.0f) << "client " << i << ": no wall stops it now";
+}
+
+TEST_P(AirWall, AFireballBurstsOnTheWallAndFliesOnOnceItIsGone) {
+    struct Case {
+        const char* name;
+        bool wall;
+    };
+    const Case cases[] = {{"with the wall standing", true}, {"after the wall is gone", false}};
+    PlayerManager& bo = Own(kBo);
+    const float yaw = bo.transform().position().z > 0 ? 180.0f : 0.0f;
+    PaintInFront(yaw);
+    Drawing(bo).PrintResultAndStopDrawing();
+    Deliver();
+    const engine::Transform& eye = bo.mCamera->transform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(Walls(a.world(i)).size(), c.wall ? 1u : 0u) << "client " << i;
+            a.world(i).log.ClearCapture();
+        }
+        Look(bo, yaw, 10);
+        a.Step();
+        const Vector3 from = eye.position(), along = eye.forward();
+        bo.GetComponent<ExplosionFireball>()->ShootFireball();
+        // How far along the aim each client's own projectile got.
+        float farthest[3] = {0, 0, 0};
+        for (double t = 0; t < 1.0; t += kFrame) {
+            a.Step();
+            for (size_t i = 0; i < 3; ++i)
+                for (const FireBallScript* ball : a.world(i).FindObjectsOfType<FireBallScript>())
+                    farthest[i] =
+                        std::max(farthest[i], Vector3::Dot(ball->transform().position() - from, along));
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE("client " + std::to_string(i));
+            EXPECT_GT(farthest[i], 0.0f) << "no projectile was thrown";
+            if (c.wall) {
+                EXPECT_EQ(a.world(i).log.Count("Explode"), 1);
+                EXPECT_LT(farthest[i], 5.5f);
+            } else {
+                EXPECT_GT(farthest[i], 8.0f);
+            }
+        }
+        a.Run(AirLineDraw::kWallSeconds + 0.5);
+    }
 }
 
 TEST_P(AirWall, AStrokeTooShortToSendOrNotRunningSendsNothing) {
