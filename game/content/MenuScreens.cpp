@@ -1,9 +1,12 @@
 #include "game/content/MenuScreens.h"
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
 #include "engine/media/ParticleSystem.h"
@@ -51,6 +54,22 @@ constexpr float kListSlideSeconds = 2.0f;
 const char* const kCharacterOfSlot[kSkinSlots] = {"MrFrog", "Switch", "Mask"};
 // Coin packs shown by the coin shop list.
 const char* const kCoinPacks[] = {"500 coins", "1200 coins", "3000 coins"};
+
+// The menu buttons' click: a short decaying tone.
+constexpr int kClickRate = 16000, kClickSamples = 800;
+constexpr float kClickHz = 1200, kClickVolume = 0.4f, kClickDecay = 60;
+
+std::shared_ptr<engine::AudioClip> MakeClick() {
+    auto clip = std::make_shared<engine::AudioClip>("Click", kClickSamples, 1, kClickRate);
+    std::vector<float> samples(kClickSamples);
+    for (int i = 0; i < kClickSamples; ++i) {
+        const float t = float(i) / kClickRate;
+        samples[size_t(i)] =
+            kClickVolume * std::exp(-kClickDecay * t) * std::sin(2 * 3.14159265f * kClickHz * t);
+    }
+    clip->SetData(samples, 0);
+    return clip;
+}
 
 engine::GameObject& Panel(engine::World& world, std::string name, engine::Transform* parent, bool shown) {
     engine::GameObject& panel = world.CreateObject(std::move(name), parent);
@@ -284,6 +303,8 @@ void BuildMenuScreens(engine::World& world, engine::Transform& canvas, Multiplay
                       GooglePlayManager& account) {
     lobby.gogpla = account;
     lobby.duration = kListSlideSeconds;
+    if (engine::AudioSource* click = lobby.btnsound.Get(); click && !click->clip)
+        click->clip = MakeClick();
     BuildCamera(world, lobby);
     BuildPopup(world, canvas, lobby);
     BuildSpellShop(world, canvas, lobby, account);
