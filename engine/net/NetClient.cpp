@@ -1,7 +1,9 @@
 #include "engine/net/NetClient.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "engine/net/EnetTransport.h"
@@ -469,10 +471,18 @@ void NetClient::InvokeRpc(NetworkView& view, std::string_view method, const Args
     bool called = false, misfit = false;
     GameObject& object = view.gameObject();
     const size_t count = object.components().size();
-    std::vector<Ref<Component>> targets;
-    targets.reserve(count);
+    // The receivers are taken before any runs (a call may add or remove components); on the stack for an
+    // object of ordinary size, so a call costs no allocation.
+    constexpr size_t kInlineTargets = 32;
+    std::array<Ref<Component>, kInlineTargets> inlineTargets;
+    std::vector<Ref<Component>> moreTargets;
+    if (count > kInlineTargets)
+        moreTargets.resize(count);
+    const std::span<Ref<Component>> targets = count > kInlineTargets
+                                                  ? std::span<Ref<Component>>(moreTargets)
+                                                  : std::span<Ref<Component>>(inlineTargets.data(), count);
     for (size_t i = 0; i < count; ++i)
-        targets.emplace_back(object.components()[i].get());
+        targets[i] = object.components()[i].get();
     for (const Ref<Component>& target : targets) {
         Component* c = target.Get();
         if (!c)
