@@ -6,6 +6,7 @@
 #include "tests/account/AccountTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +40,16 @@ inline std::shared_ptr<engine::Content> MenusContent() {
 struct MenuWorld {
     static constexpr float kDt = 0.02f;
 
-    explicit MenuWorld(const std::string& backendUrl)
+    // `beforeMenu` runs on the world before the menu scene loads (to store a session, say).
+    explicit MenuWorld(const std::string& backendUrl,
+                       const std::function<void(engine::World&)>& beforeMenu = {})
         : world(std::make_unique<engine::World>(
               engine::WorldOptions{.content = MenusContent(), .name = "menus", .echoLog = false})) {
         world->log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
         world->log.StartCapture();
         GameSettings::Of(*world).backendBaseUrl = backendUrl;
+        if (beforeMenu)
+            beforeMenu(*world);
         world->LoadScene(Scenes::Menu);
         world->Step(kDt);
         account = world->Find("GooglePlay")->GetComponent<GooglePlayManager>();
