@@ -8,6 +8,7 @@
 #include "game/content/Effects.h"
 #include "game/content/FlashMark.h"
 #include "game/content/MenuScene.h"
+#include "game/content/MenuScreens.h"
 #include "game/content/PlayerTemplate.h"
 #include "game/content/SpeechTestScene.h"
 #include "game/content/SpellTemplates.h"
@@ -29,6 +30,7 @@ std::shared_ptr<const engine::Content> MakeGameContent() {
     content->AddTemplate("FlashPrefab", BuildFlashMark);
     AddRefereeTemplates(*content);
     AddSpellTemplates(*content); // projectiles, explosions, blasts and the spells' props
+    AddMenuTemplates(*content);  // the spell book's cards
     return content;
 }
 
