@@ -104,8 +104,12 @@ void RoundManager::SendScoreArena(const engine::RpcInfo& info, int32_t score, st
                                   std::string dominant) {
     engine::NetClient& client = net();
     const bool own = info.sender != 0 && info.sender == client.localActorNumber();
-    if (!own && !FromMaster(info, "SendScoreArena"))
+    if (!own && info.sender != client.masterClientActor()) {
+        // Every client sends two zero scores at a round end; the others' copies change nothing here.
+        if (score != 0 || dominant != Teams::None)
+            FromMaster(info, "SendScoreArena"); // warns of the forgery
         return;
+    }
     if (!client.isMasterClient())
         if (ArenaScript* script = SceneArena()) {
             script->RoleControl = team;

@@ -286,7 +286,8 @@ void RoundManager::AssignRolesToPlayers() {
     log().Info("✅ Game started by Master Client.");
     if (client.isMasterClient()) {
         PlaceHealBox();
-        StartRoutine(HealboxV());
+        StopRoutine("HealboxV");
+        StartRoutine("HealboxV", &RoundManager::HealboxV);
     }
     StartRoutine(StartRoundAfterDelay(kFirstRoundDelay));
 }

@@ -100,6 +100,30 @@ TEST_P(MasterLeaves, BetweenRoundsTheNewMasterStartsTheNextRoundWhenThePauseIsOv
 
 INSTANTIATE_TEST_SUITE_P(Links, MasterLeaves, ::testing::Values(Links().front(), Links().back()), LinkName);
 
+TEST(MasterHandOver, AMasterLeavingBetweenTheSplitAndTheFirstRoundLeavesTheTeamsAndTheStartToTheNext) {
+    MatchHarness m;
+    m.JoinAll(3, 3, 1);
+    ASSERT_TRUE(m.Until(
+        [&] {
+            for (size_t i : m.Clients())
+                if (m.Referee(i).teamsSplitAt < 0)
+                    return false;
+            return true;
+        },
+        10));
+    const size_t oldMaster = m.Master();
+    std::vector<std::string> teams;
+    for (size_t i : m.Clients())
+        teams.push_back(m.Owned(i)->Role);
+    m.Quit(oldMaster);
+    ASSERT_TRUE(m.RoundRunning(1, 5)) << "the first round starts when the 3 s after the split are over";
+    const size_t newMaster = m.Master();
+    EXPECT_NEAR(m.world(newMaster).time.time - m.Referee(newMaster).teamsSplitAt, 3, 0.3);
+    for (size_t i : m.Clients())
+        EXPECT_EQ(m.Owned(i)->Role, teams[i]) << "client " << i << " keeps the team of the one split";
+    EXPECT_EQ(m.LogCount(newMaster, "✅ Game started by Master Client."), 0);
+}
+
 TEST(MasterHandOver, AFormerMastersPendingRoundStartStartsNothing) {
     MatchHarness m;
     m.JoinAll(3, 3, 1);
