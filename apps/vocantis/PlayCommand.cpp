@@ -41,7 +41,7 @@ struct PlayOptions {
     int portsBase = 0; // 0: the default ports
     std::string profile = "default";
     std::string screenshot;
-    // As typed; only the ones given count (see Flags).
+    // As typed; only the ones given on the command line count (see Given).
     std::string relay, backend, presence, mic, speechLibrary;
     int microphoneIndex = 0;
 };
@@ -55,9 +55,9 @@ constexpr auto kMostBehind = std::chrono::milliseconds(250);
 
 // SIGINT and SIGTERM are blocked on every thread (the servers', SDL's, the audio's, which all start after
 // this) and taken by the frame loop, so the game ends between two frames, never inside one.
-class StopSignals {
+class StopRequests {
 public:
-    StopSignals() {
+    StopRequests() {
         sigemptyset(&set_);
         sigaddset(&set_, SIGINT);
         sigaddset(&set_, SIGTERM);
@@ -72,6 +72,31 @@ public:
 
 private:
     sigset_t set_;
+};
+
+// Keeps the frame loop to the wall clock: a fixed-step run at its 60 frames a second (making up for a short
+// stall, not a long one), a window at most at kShortestFrame a frame.
+class FramePacer {
+public:
+    explicit FramePacer(bool fixedStep) : fixedStep_(fixedStep) {}
+
+    // Sleeps until the next frame is due.
+    void Wait() {
+        if (fixedStep_) {
+            due_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFixedFrame));
+            if (Clock::now() - due_ > kMostBehind)
+                due_ = Clock::now();
+        } else {
+            due_ = frameStart_ + kShortestFrame;
+        }
+        std::this_thread::sleep_until(due_);
+        frameStart_ = Clock::now();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool fixedStep_;
+    Clock::time_point due_ = Clock::now(), frameStart_ = due_;
 };
 
 const char* SignalName(int signal) {
@@ -177,7 +202,7 @@ void ApplySettings(engine::World& world, const PlaySettings& settings, const Pla
 }
 
 int Play(const PlayOptions& options, const PlaySettings& flags) {
-    const StopSignals stop; // before any thread starts
+    const StopRequests stop; // before any thread starts
     const PlaySettings settings = LoadSettings(flags);
 
     auto opened = engine::front::FrontEnd::Open({.headless = options.headless});
@@ -204,8 +229,7 @@ int Play(const PlayOptions& options, const PlaySettings& flags) {
         {.microphone = ChooseMicrophone(settings.mic, window), .output = window ? "sdl" : "null"});
     world->LoadScene(game::Scenes::Menu);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point due = Clock::now();
+    FramePacer pacer(!window);
     int played = 0, signal = 0;
     while ((options.frames == 0 || played < options.frames) && !(front && front->quitRequested())) {
         if ((signal = stop.Taken()) != 0)
@@ -217,12 +241,7 @@ int Play(const PlayOptions& options, const PlaySettings& flags) {
         if (front)
             front->Frame(*world);
         ++played;
-        due += window
-                   ? std::chrono::duration_cast<Clock::duration>(kShortestFrame)
-                   : std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFixedFrame));
-        if (const Clock::time_point now = Clock::now(); now - due > kMostBehind)
-            due = now;
-        std::this_thread::sleep_until(due);
+        pacer.Wait();
     }
     if (signal)
         Say(std::string(SignalName(signal)) + ": leaving the game");
