@@ -210,7 +210,7 @@ void BuildSkinSlot(engine::World& world, int slot, engine::Transform& models, en
     SecScript& chooser = buttons.AddComponent<SecScript>();
     chooser.locationindex = slot;
     chooser.mp = lobby;
-    for (int style = 0; style < kStylesPerSlot; ++style) {
+    for (int style = 0; style < kStylesOfSlot[size_t(slot)]; ++style) {
         const std::string item = StyleItemName(slot, style);
         chooser.allskins.emplace_back(Panel(world, item, &model.transform(), style == 0));
         engine::Button& button = ButtonOn(world, item, &buttons.transform(), "Style " + std::to_string(style),
@@ -222,7 +222,7 @@ void BuildSkinSlot(engine::World& world, int slot, engine::Transform& models, en
     // The tags stand after the buttons, each hidden until its style is previewed.
     engine::GameObject& tags = world.CreateObject("PriceTags", &buttons.transform());
     chooser.allbutns.emplace_back(); // style 0 is free: no tag
-    for (int style = 1; style < kStylesPerSlot; ++style) {
+    for (int style = 1; style < kStylesOfSlot[size_t(slot)]; ++style) {
         const std::string item = StyleItemName(slot, style);
         engine::Button& tagButton = PlainButton(world, "Tag " + item, &tags.transform(),
                                                 std::to_string(StylePrice(style)) + " coins", false);

@@ -27,9 +27,10 @@ struct ShopSpell {
 };
 extern const std::array<ShopSpell, 6> kShopSpells;
 
-// The skin slots (one per character, in the avatar's character order) and their styles; style 0 is free.
+// The skin slots (one per character, in the avatar's character order: "Mr Frog", "Switch", "Mask") and
+// their styles, as many as the character has skin bodies; style 0 is free.
 inline constexpr int kSkinSlots = 3;
-inline constexpr int kStylesPerSlot = 4;
+inline constexpr std::array<int, kSkinSlots> kStylesOfSlot = {2, 3, 3};
 // The item name of a style (also the name of its model, its button and its price tag's badge parent).
 std::string StyleItemName(int slot, int style);
 // The price of a style above 0, in coins.

@@ -225,11 +225,11 @@ TEST_F(MenuScreens, OpenSkinsMakesItsSlotCurrentAndShowsOnlyThatSlot) {
     menu.Step();
     ASSERT_TRUE(menu.SettleSaves());
     const size_t saves = stub.Count("/save-game");
-    lobby.choosestyle(3);
-    EXPECT_EQ(menu.account->skins, (std::vector<int32_t>{0, 0, 3}));
+    lobby.choosestyle(2);
+    EXPECT_EQ(menu.account->skins, (std::vector<int32_t>{0, 0, 2}));
     ASSERT_TRUE(menu.SettleSaves());
     EXPECT_EQ(stub.Count("/save-game"), saves + 1);
-    EXPECT_EQ(Saves(stub).back()["skins"], nlohmann::json({0, 0, 3}));
+    EXPECT_EQ(Saves(stub).back()["skins"], nlohmann::json({0, 0, 2}));
 
     lobby.OpenSkinsL();
     EXPECT_EQ(lobby.skinindex, 0);

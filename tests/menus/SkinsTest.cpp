@@ -38,7 +38,7 @@ protected:
     Shown ShownOf(int slot) const {
         const SecScript& chooser = Chooser(slot);
         Shown shown;
-        for (int style = 0; style < kStylesPerSlot; ++style) {
+        for (int style = 0; style < kStylesOfSlot[size_t(slot)]; ++style) {
             shown.models.push_back(chooser.allskins[style]->activeSelf());
             shown.markers.push_back(chooser.btnsskins[style]->activeSelf());
             const engine::GameObject* tag = chooser.allbutns[style].Get();
@@ -63,9 +63,7 @@ TEST_F(Skins, AChooserWakingShowsAndStoresTheSlotsOwnedStyleAndDropsOwnedBadges)
     menu.Step();
     EXPECT_EQ(menu.lobby->skinindex, 1);
     // The owned style's tag showed for its preview and, waking owned, removed itself.
-    EXPECT_EQ(
-        ShownOf(1),
-        (Shown{{false, false, true, false}, {false, false, true, false}, {false, false, false, false}}));
+    EXPECT_EQ(ShownOf(1), (Shown{{false, false, true}, {false, false, true}, {false, false, false}}));
     EXPECT_EQ(menu.account->skins, (std::vector<int32_t>{0, 2, 0}));
     ASSERT_TRUE(menu.SettleSaves());
     ASSERT_EQ(stub.Count("/save-game"), 1u);
@@ -78,23 +76,20 @@ TEST_F(Skins, AChooserWakingShowsAndStoresTheSlotsOwnedStyleAndDropsOwnedBadges)
 }
 
 TEST_F(Skins, StyleZeroIsStoredEvenForAGuestAndAnUnownedStyleIsOnlyPreviewed) {
-    menu.lobby->OpenSkins(0); // the guest's slot holds style 0: stored and saved on waking
+    menu.lobby->OpenSkins(2); // the guest's slot holds style 0: stored and saved on waking
     const size_t afterWake = SavesSoFar();
     EXPECT_EQ(afterWake, 1u);
 
-    SecScript& chooser = Chooser(0);
-    chooser.ChooseSk(3);
+    SecScript& chooser = Chooser(2);
+    chooser.ChooseSk(2);
     menu.Step();
-    EXPECT_EQ(ShownOf(0),
-              (Shown{{false, false, false, true}, {false, false, false, true}, {false, false, false, true}}));
-    EXPECT_EQ(menu.account->skins[0], 0);
+    EXPECT_EQ(ShownOf(2), (Shown{{false, false, true}, {false, false, true}, {false, false, true}}));
+    EXPECT_EQ(menu.account->skins[2], 0);
     EXPECT_EQ(SavesSoFar(), afterWake);
 
     chooser.ChooseSk(0);
-    EXPECT_EQ(
-        ShownOf(0),
-        (Shown{{true, false, false, false}, {true, false, false, false}, {false, false, false, false}}));
-    EXPECT_EQ(menu.account->skins[0], 0);
+    EXPECT_EQ(ShownOf(2), (Shown{{true, false, false}, {true, false, false}, {false, false, false}}));
+    EXPECT_EQ(menu.account->skins[2], 0);
     EXPECT_EQ(SavesSoFar(), afterWake + 1);
 }
 
@@ -162,18 +157,18 @@ TEST_F(Skins, ATagWithTooFewCoinsOpensThePopupAndChangesNothing) {
 TEST_F(Skins, ATagWhoseStyleBecomesOwnedLaterHidesItsBadgeAndSelectsTheStyle) {
     menu.SignIn();
     menu.lobby->OpenSkins(1);
-    Chooser(1).ChooseSk(3);
+    Chooser(1).ChooseSk(2);
     menu.Step();
-    itempay& tag = *Tag(1, 3);
+    itempay& tag = *Tag(1, 2);
     EXPECT_TRUE(tag.Coinv->activeSelf());
-    menu.account->ownedItems.push_back(StyleItemName(1, 3)); // as a load would bring it
+    menu.account->ownedItems.push_back(StyleItemName(1, 2)); // as a load would bring it
     menu.Step();
     EXPECT_FALSE(tag.Coinv->activeSelf());
     menu.account->coins = 5000;
     tag.choosestylewithpaid();
-    EXPECT_EQ(menu.account->skins[1], 3);
+    EXPECT_EQ(menu.account->skins[1], 2);
     EXPECT_EQ(menu.account->coins, 5000); // selected, not paid again
-    EXPECT_NE(Tag(1, 3), nullptr);
+    EXPECT_NE(Tag(1, 2), nullptr);
 }
 
 } // namespace
