@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "Commands.h"
+#include "PlayMicrophone.h"
 #include "PlayServers.h"
 #include "PlaySettings.h"
 #include "Smoke.h"
@@ -156,40 +157,6 @@ void ReportServers(const PlayServers& servers) {
             Say(place.problem + ".");
 }
 
-// The microphone the game hears: the one asked for when it is there, else none (said once, with what to do).
-// Unasked, a window listens to SDL's devices and a headless game to none.
-std::string ChooseMicrophone(const std::optional<std::string>& asked, bool window) {
-    const std::string mic = asked.value_or(window ? "sdl" : "null");
-    if (mic == "null")
-        return mic;
-    const std::filesystem::path path(mic);
-    if (path.extension() == ".wav" || path.extension() == ".WAV") {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec))
-            return mic;
-        Say("no sound file " + mic +
-            " for the microphone; give --mic with a WAV file that exists, or "
-            "--mic null. Voice commands and voice chat are off.");
-        return "null";
-    }
-    const std::vector<std::string> devices = engine::SdlCaptureDeviceNames();
-    if (mic.empty() || mic == "sdl") {
-        if (!devices.empty())
-            return mic;
-        Say("no microphone found; plug one in, or give --mic FILE.wav to speak from a sound file. Voice "
-            "commands and voice chat are off.");
-        return "null";
-    }
-    if (std::find(devices.begin(), devices.end(), mic) != devices.end())
-        return mic;
-    std::string known;
-    for (const std::string& name : devices)
-        known += (known.empty() ? "\"" : ", \"") + name + "\"";
-    Say("no microphone \"" + mic + "\"; the microphones here are " + (known.empty() ? "none" : known) +
-        " (give --mic with one of them, --mic sdl for all). Voice commands and voice chat are off.");
-    return "null";
-}
-
 void ApplySettings(engine::World& world, const PlaySettings& settings, const PlayServers& servers) {
     game::GameSettings& game = game::GameSettings::Of(world);
     game.relayHost = servers.relay().host;
@@ -225,8 +192,11 @@ int Play(const PlayOptions& options, const PlaySettings& flags) {
         engine::WorldOptions{.content = game::MakeGameContent(), .name = "vocantis"});
     world->prefs.Open(engine::Prefs::DefaultFile(options.profile));
     ApplySettings(*world, settings, servers);
+    const MicrophoneChoice mic = ChooseMicrophone(settings.mic, window, engine::SdlCaptureDeviceNames);
+    if (!mic.problem.empty())
+        Say(mic.problem);
     world->Service<engine::AudioDevices>().Configure(
-        {.microphone = ChooseMicrophone(settings.mic, window), .output = window ? "sdl" : "null"});
+        {.microphone = mic.microphone, .output = window ? "sdl" : "null"});
     world->LoadScene(game::Scenes::Menu);
 
     FramePacer pacer(!window);
