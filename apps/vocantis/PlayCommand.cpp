@@ -49,8 +49,10 @@ struct PlayOptions {
 
 constexpr int kSmokeFrames = 180;
 constexpr float kFixedFrame = 1.0f / 60;
-// A window without vsync (SDL's offscreen driver) would otherwise spin a core for nothing.
+// A window without vsync would otherwise draw as fast as it can for nothing; one on SDL's offscreen driver,
+// which nobody sees, draws at the headless rate (software GL would take every core otherwise).
 constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 240);
+constexpr auto kShortestHiddenFrame = std::chrono::microseconds(1'000'000 / 60);
 // A fixed-step run that fell this far behind the wall clock starts counting again from now.
 constexpr auto kMostBehind = std::chrono::milliseconds(250);
 
@@ -76,10 +78,11 @@ private:
 };
 
 // Keeps the frame loop to the wall clock: a fixed-step run at its 60 frames a second (making up for a short
-// stall, not a long one), a window at most at kShortestFrame a frame.
+// stall, not a long one), a window at most one frame every `shortest`.
 class FramePacer {
 public:
-    explicit FramePacer(bool fixedStep) : fixedStep_(fixedStep) {}
+    FramePacer(bool fixedStep, std::chrono::microseconds shortest)
+        : fixedStep_(fixedStep), shortest_(shortest) {}
 
     // Sleeps until the next frame is due.
     void Wait() {
@@ -88,7 +91,7 @@ public:
             if (Clock::now() - due_ > kMostBehind)
                 due_ = Clock::now();
         } else {
-            due_ = frameStart_ + kShortestFrame;
+            due_ = frameStart_ + shortest_;
         }
         std::this_thread::sleep_until(due_);
         frameStart_ = Clock::now();
@@ -97,6 +100,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     bool fixedStep_;
+    std::chrono::microseconds shortest_;
     Clock::time_point due_ = Clock::now(), frameStart_ = due_;
 };
 
@@ -108,14 +112,18 @@ void Say(const std::string& text) {
     std::fprintf(stderr, "vocantis play: %s\n", text.c_str());
 }
 
+// The window is on SDL's offscreen (or dummy) driver: nobody sees it.
+bool WindowIsHidden() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 // Without a display SDL may fall back on its offscreen driver by itself: the game then plays in a window that
 // nobody sees. Chosen on purpose (SDL_VIDEODRIVER), that is what was asked for.
 void ReportHiddenWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool hidden =
-        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (hidden && !(asked && std::strcmp(asked, driver) == 0))
+    if (WindowIsHidden() && !(asked && std::strcmp(asked, driver) == 0))
         Say(std::string("no display found (SDL fell back on its ") + driver +
             " driver): the game runs, but no window shows. Start it from a desktop session to play in a "
             "window, or give --headless to run without one on purpose.");
@@ -199,7 +207,7 @@ int Play(const PlayOptions& options, const PlaySettings& flags) {
         {.microphone = mic.microphone, .output = window ? "sdl" : "null"});
     world->LoadScene(game::Scenes::Menu);
 
-    FramePacer pacer(!window);
+    FramePacer pacer(!window, window && WindowIsHidden() ? kShortestHiddenFrame : kShortestFrame);
     int played = 0, signal = 0;
     while ((options.frames == 0 || played < options.frames) && !(front && front->quitRequested())) {
         if ((signal = stop.Taken()) != 0)
