@@ -8,6 +8,7 @@
 #include "game/account/itempay.h"
 #include "game/avatar/PlayerManager.h"
 #include "game/avatar/PlayerMovement.h"
+#include "game/content/AvatarBook.h"
 #include "game/content/GameContent.h"
 #include "game/spells/ItemManager.h"
 #include "tests/avatar/ArenaHarness.h"
@@ -131,6 +132,57 @@ TEST_F(MenuToArena, AStyleBoughtInTheMenuDressesTheAvatarOnEveryClient) {
         for (size_t s = 0; s < copy.SwitchSkins.size(); ++s)
             EXPECT_EQ(copy.SwitchSkins[s]->activeInHierarchy(), int(s) == kBoughtStyle) << "skin " << s;
     }
+}
+
+TEST_F(MenuToArena, TheLocalAvatarsBookBecomesTheBookWhereEveryCardGathers) {
+    ASSERT_TRUE(Entry(SpellIds::FlameBall).btn->Click());
+    ASSERT_TRUE(Entry(SpellIds::HealingBall).btn->Click());
+    lobby->OpenBook();
+    a.Step();
+    Card(SpellIds::HealingBall).EquipSpellV();
+    ToTheArena();
+    EXPECT_FALSE(BookScript::Instance(Ann())) << "the menu's book went with the menu";
+
+    // Each avatar copy on Ann's client gets its book, Bo's copy first: only her own avatar's registers.
+    auto addBook = [&](PlayerManager& avatar) -> BookScript& {
+        engine::World::BuildScope scope(Ann());
+        engine::GameObject& prop = Ann().CreateObject("BookOf" + avatar.Nickname, &avatar.transform());
+        return AddAvatarBook(Ann(), prop, avatar);
+    };
+    BookScript& bos = addBook(a.Copy(kAnn, kBo));
+    EXPECT_FALSE(BookScript::Instance(Ann()));
+    BookScript& own = addBook(*a.Owned(kAnn));
+    EXPECT_EQ(BookScript::Instance(Ann()).Get(), &own);
+    EXPECT_EQ(own.gop.Get(), account.Get());
+    a.Step();
+
+    // Her book made cards for her two spells, and so did Bo's copy's book (it reads the same account), yet
+    // every card sorts itself into her book's sections.
+    EXPECT_EQ(own.itemsnon, (std::vector<std::string>{"FlameBall", "HealingBall"}));
+    EXPECT_EQ(bos.itemsnon, own.itemsnon);
+    int inOwned = 0, inEquipped = 0;
+    for (EquipSpell* card : Ann().FindObjectsOfType<EquipSpell>()) {
+        inOwned += card->transform().parent() == &own.OwnedItem->transform();
+        inEquipped += card->transform().parent() == &own.EquipItem->transform();
+    }
+    EXPECT_EQ(inEquipped, 1);
+    EXPECT_EQ(inOwned, 1); // Bo's copy's cards woke before a book was registered: they stay where made
+    EXPECT_EQ(own.equiptext->text, "EQUIPED ITEMS 1/5");
+}
+
+TEST_F(MenuToArena, AnAvatarBookOfAPlayerWhoOwnsNoSpellPutsItselfAway) {
+    ToTheArena();
+    PlayerManager& avatar = *a.Owned(kAnn);
+    engine::GameObject* prop = nullptr;
+    BookScript* book = nullptr;
+    {
+        engine::World::BuildScope scope(Ann());
+        prop = &Ann().CreateObject("Book", &avatar.transform());
+        book = &AddAvatarBook(Ann(), *prop, avatar);
+    }
+    EXPECT_FALSE(prop->activeSelf());
+    EXPECT_EQ(BookScript::Instance(Ann()).Get(), book); // registered before it put itself away
+    EXPECT_TRUE(Ann().FindObjectsOfType<EquipSpell>().empty());
 }
 
 } // namespace
