@@ -23,6 +23,7 @@
 #include "engine/ui/Slider.h"
 #include "game/avatar/PlayerManager.h"
 #include "game/common/Names.h"
+#include "game/content/BallTemplates.h"
 #include "game/content/Layers.h"
 #include "game/spells/BeamScript.h"
 #include "game/spells/ExplosionDamageZone.h"
@@ -227,6 +228,7 @@ void AddSpellTemplates(engine::Content& content) {
     static_assert(std::size(propColors) == SpellIds::All.size());
     for (size_t i = 0; i < SpellIds::All.size(); ++i)
         content.AddTemplate(std::string(SpellIds::All[i]), SpellProp(SpellIds::All[i], propColors[i]));
+    AddBallTemplates(content);
 }
 
 void BuildAvatarSpells(World& world, GameObject& root, PlayerManager& avatar) {
@@ -252,6 +254,7 @@ void BuildAvatarSpells(World& world, GameObject& root, PlayerManager& avatar) {
     BuildFlamethrower(world, root, avatar);
     BuildBook(world, root, avatar);
     BuildSpellProps(world, root, avatar);
+    BuildAvatarBalls(world, root, avatar);
 }
 
 } // namespace game
