@@ -237,10 +237,13 @@ int Play(const PlayOptions& options, const PlaySettings& flags) {
     // The world says goodbye to the servers before the ones started here stop.
     world.reset();
     front.reset();
-    if (const int started = servers.started(); started > 0) {
-        servers.Stop();
-        Say("stopped the " + std::to_string(started) + " servers started here");
-    }
+    std::string stopped;
+    for (const ServerPlace& place : servers.places())
+        if (place.origin == ServerOrigin::Started)
+            stopped += (stopped.empty() ? "" : ", ") + std::string(place.kind);
+    servers.Stop();
+    if (!stopped.empty())
+        Say("stopped the servers started here: " + stopped);
     return 0;
 }
 

@@ -26,6 +26,7 @@ const std::string kLobbyConnected = "Connected To Lobby";
 const std::string kStartedAll =
     "relay 127.0.0.1:%R (started here); backend http://127.0.0.1:%B (started here); "
     "presence server 127.0.0.1:%P (started here)";
+const std::string kStoppedAll = "stopped the servers started here: relay, backend, presence server";
 constexpr auto kStartLimit = 30s; // a debug build under a loaded machine
 constexpr auto kEndLimit = 20s;
 
@@ -89,7 +90,7 @@ TEST(VocantisPlay, WithNoServersRunningStartsItsOwnAndReachesTheLobby) {
     EXPECT_EQ(CountLinesWith(out, machine.StartedAll()), 1) << out;
     EXPECT_EQ(CountLinesWith(out, kLobbyConnected), 1) << out;
     EXPECT_NE(out.find("120 frames"), std::string::npos) << out;
-    EXPECT_NE(out.find("stopped the 3 servers started here"), std::string::npos) << out;
+    EXPECT_NE(out.find(kStoppedAll), std::string::npos) << out;
     // The backend keeps its accounts in the player's data folder, the game its preferences by profile.
     EXPECT_TRUE(std::filesystem::exists(machine.dataHome() / "vocantis" / "backend.db"));
     EXPECT_NE(out.find("prefs: " + (machine.dataHome() / "vocantis" / "default" / "prefs.json").string()),
@@ -154,7 +155,7 @@ TEST_P(VocantisPlayStop, EndsCleanlyFromTheMenu) {
     EXPECT_EQ(CountLinesWith(out, ": leaving the game"), 1) << out;
     EXPECT_NE(out.find("scene 0"), std::string::npos) << out; // still on the menu when it ended
     EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
-    EXPECT_NE(out.find("stopped the 3 servers started here"), std::string::npos) << out;
+    EXPECT_NE(out.find(kStoppedAll), std::string::npos) << out;
     if (c.extraEnv.empty())
         return;
     EXPECT_EQ(out.find("no window"), std::string::npos) << "the offscreen window should open:\n" << out;
