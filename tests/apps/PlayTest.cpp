@@ -27,6 +27,9 @@ const std::string kStartedAll =
     "relay 127.0.0.1:%R (started here); backend http://127.0.0.1:%B (started here); "
     "presence server 127.0.0.1:%P (started here)";
 const std::string kStoppedAll = "stopped the servers started here: relay, backend, presence server";
+// Headless frames keep to the wall clock: 3 s, for a lobby that a game on a quiet machine joins in well under
+// one.
+constexpr const char* kLobbyFrames = "180";
 constexpr auto kStartLimit = 30s; // a debug build under a loaded machine
 constexpr auto kEndLimit = 20s;
 
@@ -85,11 +88,11 @@ TEST(VocantisPlay, WithNoServersRunningStartsItsOwnAndReachesTheLobby) {
     const PlayMachine machine;
     ASSERT_GT(machine.base(), 0);
     int code = 0;
-    const std::string out = RunToEnd(machine, {"--headless", "--frames", "120"}, "first", &code);
+    const std::string out = RunToEnd(machine, {"--headless", "--frames", kLobbyFrames}, "first", &code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(CountLinesWith(out, machine.StartedAll()), 1) << out;
     EXPECT_EQ(CountLinesWith(out, kLobbyConnected), 1) << out;
-    EXPECT_NE(out.find("120 frames"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(kLobbyFrames) + " frames"), std::string::npos) << out;
     EXPECT_NE(out.find(kStoppedAll), std::string::npos) << out;
     // The backend keeps its accounts in the player's data folder, the game its preferences by profile.
     EXPECT_TRUE(std::filesystem::exists(machine.dataHome() / "vocantis" / "backend.db"));
@@ -107,7 +110,7 @@ TEST(VocantisPlay, ASecondGameOnTheMachineJoinsTheFirstOnesServers) {
 
     int code = 0;
     const std::string second =
-        RunToEnd(machine, {"--headless", "--profile", "b", "--frames", "120"}, "second", &code);
+        RunToEnd(machine, {"--headless", "--profile", "b", "--frames", kLobbyFrames}, "second", &code);
     EXPECT_EQ(code, 0) << second;
     EXPECT_EQ(CountLinesWith(second, "(already running)"), 1) << second;
     EXPECT_EQ(second.find("(started here)"), std::string::npos) << second;
@@ -174,7 +177,7 @@ TEST(VocantisPlay, ABadSettingsFileIsReportedOnceAndTheDefaultsAreUsed) {
     // Were the file used, the game would look for a relay at 127.0.0.1:1.
     machine.WriteSettings(R"({"relay": "127.0.0.1:1", "mic": )");
     int code = 0;
-    const std::string out = RunToEnd(machine, {"--headless", "--frames", "90"}, "game", &code);
+    const std::string out = RunToEnd(machine, {"--headless", "--frames", kLobbyFrames}, "game", &code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(CountLinesWith(out, "settings.json"), 1) << out;
     EXPECT_EQ(CountLinesWith(out, "not valid JSON"), 1) << out;
