@@ -154,6 +154,24 @@ TEST_F(Skins, ATagWithTooFewCoinsOpensThePopupAndChangesNothing) {
     EXPECT_EQ(SavesSoFar(), before);
 }
 
+TEST_F(Skins, ATagPricedBelowZeroIsRefused) {
+    menu.SignIn();
+    menu.account->coins = 100;
+    menu.lobby->OpenSkins(2);
+    const size_t before = SavesSoFar();
+    Chooser(2).ChooseSk(1);
+    itempay& tag = *Tag(2, 1);
+    tag.price = -100; // would pay the buyer
+    tag.choosestylewithpaid();
+    menu.Step();
+    EXPECT_EQ(menu.account->coins, 100);
+    EXPECT_TRUE(menu.account->ownedItems.empty());
+    EXPECT_EQ(menu.account->skins[2], 0);
+    EXPECT_NE(Tag(2, 1), nullptr);
+    EXPECT_FALSE(menu.world->log.Contains("Paid"));
+    EXPECT_EQ(SavesSoFar(), before);
+}
+
 TEST_F(Skins, ATagWhoseStyleBecomesOwnedLaterHidesItsBadgeAndSelectsTheStyle) {
     menu.SignIn();
     menu.lobby->OpenSkins(1);
