@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/lobby/ArenaLeaveHandler.h"
 #include "game/lobby/UIIntegrate.h"
 
 namespace game {
@@ -39,8 +38,6 @@ void BuildArenaExits(engine::World& world) {
     AddButton(world, "SettingsButton", canvas, "Settings", menu, [](UIIntegrate& m) { m.OpenSettings(); });
     AddButton(world, "Resume", panel.transform(), "Resume", menu, [](UIIntegrate& m) { m.Resume(); });
     AddButton(world, "Exit", panel.transform(), "Exit", menu, [](UIIntegrate& m) { m.Exit(); });
-
-    world.CreateObject("ArenaLeave").AddComponent<ArenaLeaveHandler>();
 }
 
 } // namespace game

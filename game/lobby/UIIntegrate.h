@@ -1,6 +1,6 @@
 #pragma once
 // The arena's in-game settings panel: open, resume, and exit, which leaves the room (kept as an inactive
-// member); the arena's leave handler (ArenaLeaveHandler) then takes the player back to the menu. The match
+// member); the referee's leave handler then takes the player back to the menu. The match
 // goes on while the panel is open.
 
 #include "engine/core/Component.h"
