@@ -1,5 +1,7 @@
 #include "game/spells/ExplosionFireball.h"
 
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
 #include "engine/net/NetworkView.h"
@@ -33,6 +35,11 @@ void ExplosionFireball::Awake() {
 void ExplosionFireball::Update() {
     if (!IsOwned())
         return;
+    // A pool that is no number would gate nothing and never regenerate again: it counts as empty.
+    if (!std::isfinite(stamina)) {
+        log().Warning("The mana pool was not finite; it starts again from empty");
+        stamina = 0;
+    }
     if (manasta)
         manasta->SetValue(stamina / maxStamina);
     if (stamina < 0) {

@@ -2,13 +2,17 @@
 // an explosion and a blast on every client, whose kills and damage go through the victims' own clients.
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/media/AudioSource.h"
+#include "engine/media/Camera.h"
 #include "engine/net/NetworkView.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Slider.h"
 #include "game/content/SpellTemplates.h"
 #include "game/spells/ExplosionDamageZone.h"
@@ -125,6 +129,102 @@ TEST_F(ManaPool, APoolOverdrawnPausesEverythingForTheReturnDelay) {
     a.Run(0.4);
     EXPECT_FALSE(pool.staminablock);
     EXPECT_GT(pool.stamina, 0);
+}
+
+TEST_F(ManaPool, APoolThatIsNoNumberCountsAsEmptyAndRegenerates) {
+    for (float broken : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(broken);
+        ExplosionFireball& pool = Own();
+        pool.stamina = broken;
+        a.Step();
+        EXPECT_FLOAT_EQ(pool.stamina, 2 * engine::HubHarness::kFrame)
+            << "emptied, then one frame of regeneration";
+        a.Run(1.0);
+        EXPECT_GT(pool.stamina, 2);
+        pool.ShootFireball();
+        EXPECT_LT(pool.stamina, 0) << "the gate works again";
+        a.Run(pool.staminaReturnDelay + 0.5);
+    }
+}
+
+// ---------------------------------------------------------------- what a projectile bursts on
+
+struct ObstacleCase {
+    const char* name;
+    const char* tag;
+    bool trigger;   // the obstacle is a trigger volume
+    float distance; // from the caster's eyes
+    bool bursts;
+};
+
+void PrintTo(const ObstacleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProjectileObstacle : public ::testing::TestWithParam<ObstacleCase> {
+protected:
+    void SetUp() override {
+        a.Join("Ann");
+        a.Settle();
+        Stand(a, kAnn, {0, 1, -100});
+        a.Run(0.5);
+    }
+    ArenaHarness a;
+};
+
+TEST_P(ProjectileObstacle, BurstsOnAvatarsPropsWallsAndTheGroundAfterItsGrace) {
+    const ObstacleCase& c = GetParam();
+    engine::World& w = a.world(kAnn);
+    const Vector3 eyes = a.Owned(kAnn)->mCamera->transform().position();
+    engine::GameObject& obstacle = w.CreateObject("Obstacle");
+    obstacle.tag = c.tag;
+    obstacle.transform().SetPosition(eyes + Vector3{0, 0, c.distance});
+    engine::BoxCollider& box = obstacle.AddComponent<engine::BoxCollider>();
+    box.size = {6, 6, 0.5f};
+    box.isTrigger = c.trigger;
+    w.log.ClearCapture();
+    Mana(*a.Owned(kAnn)).ShootFireball();
+    a.Run(1.0);
+    EXPECT_EQ(w.log.Count("Explode"), c.bursts ? 1 : 0);
+    EXPECT_EQ(CountObjects(w, SpellTemplates::Explosion), c.bursts ? 1 : 0);
+    if (c.bursts) {
+        for (auto* t : w.FindObjectsOfType<engine::Transform>())
+            if (t->gameObject().name == SpellTemplates::Explosion)
+                EXPECT_NEAR(t->position().z, eyes.z + c.distance, 1.2f) << "where it struck";
+    }
+}
+
+const ObstacleCase kObstacles[] = {
+    {"Wall", "Wall", false, 10, true},
+    {"WallVolume", "Wall", true, 10, true},
+    {"Prop", "Object", false, 10, true},
+    {"GroundSlab", "Ground", false, 10, true},
+    {"Untagged", "Untagged", false, 10, false},
+    {"UntaggedVolume", "Untagged", true, 10, false},
+    {"WallWithinTheGrace", "Wall", true, 1.6f, false},
+};
+INSTANTIATE_TEST_SUITE_P(Obstacles, ProjectileObstacle, ::testing::ValuesIn(kObstacles),
+                         [](const ::testing::TestParamInfo<ObstacleCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ManaPool, AnImpactPushesTheRigidBodiesWithinItsRadius) {
+    engine::World& w = a.world(kAnn);
+    auto body = [&](Vector3 at) -> engine::Rigidbody& {
+        engine::GameObject& crate = w.CreateObject("Crate");
+        crate.transform().SetPosition(at);
+        crate.AddComponent<engine::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+        engine::Rigidbody& rb = crate.AddComponent<engine::Rigidbody>();
+        rb.useGravity = false;
+        return rb;
+    };
+    const Vector3 at = {60, 3, 60};
+    engine::Rigidbody& near = body(at + Vector3{2, 0, 0});
+    engine::Rigidbody& far = body(at + Vector3{0, 0, 8});
+    Mana(a.Copy(kAnn, kAnn)).Explode(at, nullptr);
+    a.Run(0.1);
+    EXPECT_GT(near.velocity.x, 0) << "pushed away from the impact";
+    EXPECT_EQ(far.velocity.magnitude(), 0) << "outside the radius of 5";
 }
 
 // ---------------------------------------------------------------- the fireball across clients
