@@ -12,6 +12,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Material.h"
+#include "engine/media/Mesh.h"
 #include "engine/media/MeshFilter.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
@@ -58,6 +59,10 @@ constexpr float kBeamLength = 20, kBeamWidth = 2, kBeamHeight = 2.5f; // the cat
 constexpr engine::Vector3 kFlameAt = {0, 0.3f, 1.2f};
 constexpr engine::Vector3 kBookAt = {0.45f, 0.1f, 0.5f};
 constexpr engine::Vector3 kBookOpenTurn = {-180, 0, -90};
+constexpr engine::Vector3 kBookSize = {0.3f, 0.06f, 0.4f};
+constexpr engine::Vector3 kFlameSize = {0.3f, 0.3f, 2};
+constexpr float kExplosionSize = 3;
+constexpr engine::Vector3 kDuelMarkSize = {1.2f, 0.1f, 1.2f};
 // The spell props ride at the avatar's right side, one slot per place of the equipped list (seven spells
 // may be equipped at most), each a little above the last.
 constexpr engine::Vector3 kPropsAt = {0.6f, -0.2f, 0.2f};
@@ -73,8 +78,35 @@ std::shared_ptr<engine::Material> Glow(std::string name, engine::Color color) {
     return material;
 }
 
-void Shape(GameObject& object, std::shared_ptr<engine::Material> material) {
-    object.AddComponent<engine::MeshFilter>();
+enum class Form { Round, Block };
+
+// A unit shape: an octahedron stands in for the round effects, a cube for the others.
+std::shared_ptr<engine::Mesh> UnitMesh(Form form) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    if (form == Form::Round) {
+        mesh->name = "SpellRound";
+        mesh->SetVertices(
+            {{0.5f, 0, 0}, {-0.5f, 0, 0}, {0, 0, 0.5f}, {0, 0, -0.5f}, {0, 0.5f, 0}, {0, -0.5f, 0}});
+        mesh->SetTriangles({0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5});
+    } else {
+        mesh->name = "SpellBlock";
+        mesh->SetVertices({{-0.5f, -0.5f, -0.5f},
+                           {0.5f, -0.5f, -0.5f},
+                           {0.5f, 0.5f, -0.5f},
+                           {-0.5f, 0.5f, -0.5f},
+                           {-0.5f, -0.5f, 0.5f},
+                           {0.5f, -0.5f, 0.5f},
+                           {0.5f, 0.5f, 0.5f},
+                           {-0.5f, 0.5f, 0.5f}});
+        mesh->SetTriangles({0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                            3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5});
+    }
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+void Shape(GameObject& object, std::shared_ptr<engine::Material> material, Form form = Form::Round) {
+    object.AddComponent<engine::MeshFilter>().mesh = UnitMesh(form);
     object.AddComponent<engine::MeshRenderer>().SetMaterial(std::move(material));
 }
 
@@ -104,6 +136,7 @@ GameObject& BuildFireball(World& world) {
 
 GameObject& BuildExplosion(World& world) {
     GameObject& root = world.CreateObject(SpellTemplates::Explosion);
+    root.transform().SetLocalScale({kExplosionSize, kExplosionSize, kExplosionSize});
     Shape(root, Glow("Explosion", {1, 0.7f, 0.2f, 0.8f}));
     engine::ParticleSystem& burst = root.AddComponent<engine::ParticleSystem>();
     burst.loop = false;
@@ -124,6 +157,7 @@ GameObject& Part(World& world, std::string name, GameObject& parent, engine::Vec
 GameObject& BuildDuelMark(World& world) {
     GameObject& root = world.CreateObject("better");
     root.AddComponent<engine::NetworkView>();
+    root.transform().SetLocalScale(kDuelMarkSize);
     Shape(root, Glow("DuelMark", {0.9f, 0.8f, 0.1f, 0.7f}));
     engine::ParticleSystem& glow = root.AddComponent<engine::ParticleSystem>();
     glow.playOnAwake = true;
@@ -165,7 +199,7 @@ void BuildBeam(World& world, GameObject& root, PlayerManager& avatar) {
     catcher.AddComponent<BeamScript>();
     GameObject& glow = Part(world, "BeamGlow", root, {0, 0, kBeamLength / 2}, false);
     glow.transform().SetLocalScale({kBeamWidth / 4, kBeamWidth / 4, kBeamLength});
-    Shape(glow, Glow("Beam", {0.6f, 0.2f, 1, 0.6f}));
+    Shape(glow, Glow("Beam", {0.6f, 0.2f, 1, 0.6f}), Form::Block);
     glow.AddComponent<engine::ParticleSystem>().playOnAwake = true;
     avatar.Beams = {catcher, glow};
     avatar.KillBeam = Sound(root, "KillBeam", kKillBeamSeconds);
@@ -173,6 +207,7 @@ void BuildBeam(World& world, GameObject& root, PlayerManager& avatar) {
 
 void BuildFlamethrower(World& world, GameObject& root, PlayerManager& avatar) {
     GameObject& flame = Part(world, "flamthrower", root, kFlameAt, false);
+    flame.transform().SetLocalScale(kFlameSize);
     Shape(flame, Glow("Flame", {1, 0.35f, 0.05f, 0.8f}));
     flame.AddComponent<engine::ParticleSystem>().playOnAwake = true;
     avatar.flamthrower = flame;
@@ -181,7 +216,8 @@ void BuildFlamethrower(World& world, GameObject& root, PlayerManager& avatar) {
 void BuildBook(World& world, GameObject& root, PlayerManager& avatar) {
     GameObject& book = Part(world, "BookConnect", root, kBookAt, true);
     book.transform().SetLocalEulerAngles(kBookOpenTurn);
-    Shape(book, Glow("Book", {0.45f, 0.25f, 0.1f, 1}));
+    book.transform().SetLocalScale(kBookSize);
+    Shape(book, Glow("Book", {0.45f, 0.25f, 0.1f, 1}), Form::Block);
     book.AddComponent<engine::Animator>();
     avatar.BookConnect = book;
 }
