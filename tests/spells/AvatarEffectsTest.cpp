@@ -2,6 +2,7 @@
 // that catches and then kills, and the flamethrower; and their messages refused when somebody other than the
 // avatar's owner sends them.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,31 @@ TEST_P(AvatarEffects, TheShieldBlocksABlastOnEveryClientsViewOfHealthForOneSecon
 
     bo.BtnShield(); // just after the end: a new shield
     EXPECT_TRUE(bo.shield);
+}
+
+// Counts the "ShieldOnline" messages that reach the avatar it sits on, beside the avatar's own receiver.
+class ShieldOnlineCount final : public engine::Component {
+public:
+    ShieldOnlineCount() { BindMethod("ShieldOnline", &ShieldOnlineCount::Arrived); }
+    void Arrived(const engine::RpcInfo& info, int32_t, bool up) { (up ? ups : downs).push_back(info.sender); }
+    std::vector<int32_t> ups, downs; // senders
+};
+
+TEST_P(AvatarEffects, EveryClientsShieldRunSendsItsPairAndTheOwnersShieldEndsWithItsOwnRun) {
+    ShieldOnlineCount& count = a.Owned(kBo)->gameObject().AddComponent<ShieldOnlineCount>();
+    a.Owned(kBo)->BtnShield();
+    a.Run(0.9);
+    EXPECT_EQ(count.ups.size(), 3u) << "one true from each client's run";
+    EXPECT_TRUE(a.Owned(kBo)->shield);
+    ASSERT_TRUE(a.h.RunUntil([&] { return !count.downs.empty(); }));
+    EXPECT_EQ(count.downs.front(), a.Actor(kBo)) << "the owner's own run ends first, at 1 s";
+    EXPECT_FALSE(a.Owned(kBo)->shield);
+    a.Run(4 * GetParam().latency + 0.1);
+    EXPECT_EQ(count.downs.size(), 3u) << "and one false from each";
+    std::vector<int32_t> senders = count.downs;
+    std::sort(senders.begin(), senders.end());
+    EXPECT_EQ(senders, (std::vector<int32_t>{a.Actor(kAnn), a.Actor(kBo), a.Actor(kCy)}));
+    EXPECT_FALSE(a.Owned(kBo)->shield);
 }
 
 TEST_P(AvatarEffects, TheBeamCatchesTheOthersInsideAndItsLaunchKillsThemCreditedToTheCaster) {

@@ -401,5 +401,28 @@ TEST(BlastOwnCaster, TheCasterInItsOwnBlastDiesWithoutCreditAndAShieldStillCredi
     EXPECT_EQ(a.world(kAnn).prefs.GetInt(PrefKeys::Points), 10);
 }
 
+TEST(BlastTwoVictims, TwoAvatarsWithinTwoBothDieForTwoKillsAndTwentyPoints) {
+    ArenaHarness a;
+    a.Join("Ann");
+    a.Join("Bo");
+    a.Join("Cy");
+    a.Settle();
+    RedTeam(a);
+    a.world(kAnn).prefs.SetInt(PrefKeys::Points, 0);
+    Stand(a, kAnn, {-40, 1, -40});
+    Stand(a, kBo, {20, 1, 20});
+    Stand(a, kCy, {21, 1, 20});
+    a.Run(1.0);
+    const Vector3 at = {20.5f, 1, 20};
+    for (size_t i = 0; i < 3; ++i)
+        Mana(a.Copy(i, kAnn)).Explode(at, engine::Ref<PlayerManager>(a.Copy(i, kAnn)));
+    a.Run(1.0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(a.Copy(i, kAnn).kills, 2) << "client " << i;
+    EXPECT_EQ(a.world(kBo).log.Count("Send Death"), 1);
+    EXPECT_EQ(a.world(kCy).log.Count("Send Death"), 1);
+    EXPECT_EQ(a.world(kAnn).prefs.GetInt(PrefKeys::Points), 20);
+}
+
 } // namespace
 } // namespace game::testing
