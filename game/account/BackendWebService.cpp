@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/http/HttpResponse.h"
 #include "game/common/GameSettings.h"
 
 namespace game {
@@ -26,6 +27,15 @@ engine::HttpRequest BackendWebService::Post(engine::World& world, std::string_vi
 
 engine::HttpRequest BackendWebService::PostTo(engine::World& world, std::string url, std::string body) {
     return engine::Http::Of(world).Post(std::move(url), std::move(body));
+}
+
+engine::Routine BackendWebService::PostRoomAndLog(engine::World& world, engine::Log& log, std::string url,
+                                                  std::string roomName, std::string label) {
+    const engine::HttpResponse reply = co_await PostTo(world, std::move(url), RoomBody(roomName));
+    if (reply.success)
+        log.Info(label + " Response: " + reply.body);
+    else
+        log.Error("Error: " + reply.error);
 }
 
 std::string BackendWebService::RoomBody(std::string_view roomName) {

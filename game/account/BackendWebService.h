@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "engine/http/Http.h"
 
@@ -27,6 +29,12 @@ public:
                                                   std::string body);
     // Posts to a full URL already made from the base URL (a component that keeps its own URL field).
     [[nodiscard]] static engine::HttpRequest PostTo(engine::World& world, std::string url, std::string body);
+
+    // A registry request that nothing waits on: posts RoomBody(roomName) to `url` and logs the reply,
+    // "<label> Response: <body>" on success and "Error: <error>" otherwise. The owner starts it as its
+    // own routine, so the request goes with the owner.
+    static engine::Routine PostRoomAndLog(engine::World& world, engine::Log& log, std::string url,
+                                          std::string roomName, std::string label);
 
     // The room object of the registry paths, with one blank after the colon: {"name": "r1"}.
     static std::string RoomBody(std::string_view roomName);

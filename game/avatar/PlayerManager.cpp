@@ -263,12 +263,8 @@ void PlayerManager::IncreasePlayer(std::string roomName) {
 }
 
 engine::Routine PlayerManager::SendIncreasePlayer(std::string roomName) {
-    const engine::HttpResponse reply =
-        co_await BackendWebService::PostTo(world(), increasePlayerUrl, BackendWebService::RoomBody(roomName));
-    if (reply.success)
-        log().Info("IncreasePlayer Response: " + reply.body);
-    else
-        log().Error("Error: " + reply.error);
+    return BackendWebService::PostRoomAndLog(world(), log(), increasePlayerUrl, std::move(roomName),
+                                             "IncreasePlayer");
 }
 
 } // namespace game

@@ -28,21 +28,13 @@ void Multiplayer::RemoveRoom(std::string roomName) {
 }
 
 engine::Routine Multiplayer::SendDecrementPlayer(std::string roomName) {
-    const engine::HttpResponse reply = co_await BackendWebService::PostTo(
-        world(), decrementPlayerUrl, BackendWebService::RoomBody(roomName));
-    if (reply.success)
-        log().Info("DecrementPlayer Response: " + reply.body);
-    else
-        log().Error("Error: " + reply.error);
+    return BackendWebService::PostRoomAndLog(world(), log(), decrementPlayerUrl, std::move(roomName),
+                                             "DecrementPlayer");
 }
 
 engine::Routine Multiplayer::SendRemoveRoom(std::string roomName) {
-    const engine::HttpResponse reply =
-        co_await BackendWebService::PostTo(world(), removeRoomUrl, BackendWebService::RoomBody(roomName));
-    if (reply.success)
-        log().Info("RemoveRoom Response: " + reply.body);
-    else
-        log().Error("Error: " + reply.error);
+    return BackendWebService::PostRoomAndLog(world(), log(), removeRoomUrl, std::move(roomName),
+                                             "RemoveRoom");
 }
 
 } // namespace game

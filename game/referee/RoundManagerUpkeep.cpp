@@ -119,30 +119,18 @@ void RoundManager::PlaceHealBox() {
 // ---------------------------------------------------------------- room registry
 
 engine::Routine RoundManager::SendCloseRoom(std::string roomName) {
-    const engine::HttpResponse reply = co_await BackendWebService::PostTo(
-        world(), serverUrl_topenfalse, BackendWebService::RoomBody(roomName));
-    if (reply.success)
-        log().Info("Server Response: " + reply.body);
-    else
-        log().Error("Error: " + reply.error);
+    return BackendWebService::PostRoomAndLog(world(), log(), serverUrl_topenfalse, std::move(roomName),
+                                             "Server");
 }
 
 engine::Routine RoundManager::SendRemoveRoom(std::string roomName) {
-    const engine::HttpResponse reply =
-        co_await BackendWebService::PostTo(world(), removeRoomUrl, BackendWebService::RoomBody(roomName));
-    if (reply.success)
-        log().Info("RemoveRoom Response: " + reply.body);
-    else
-        log().Error("Error: " + reply.error);
+    return BackendWebService::PostRoomAndLog(world(), log(), removeRoomUrl, std::move(roomName),
+                                             "RemoveRoom");
 }
 
 engine::Routine RoundManager::SendDecrementPlayer(std::string roomName) {
-    const engine::HttpResponse reply = co_await BackendWebService::PostTo(
-        world(), decrementPlayerUrl, BackendWebService::RoomBody(roomName));
-    if (reply.success)
-        log().Info("DecrementPlayer Response: " + reply.body);
-    else
-        log().Error("Error: " + reply.error);
+    return BackendWebService::PostRoomAndLog(world(), log(), decrementPlayerUrl, std::move(roomName),
+                                             "DecrementPlayer");
 }
 
 void RoundManager::CloseRoom(std::string roomName) {
