@@ -33,21 +33,28 @@ double Hub::Delay(bool reliable, double& lastReliable) {
 
 void Hub::Schedule(InFlight item) {
     item.seq = seq_++;
-    if (options.jitter <= 0 && (fifo_.empty() || fifo_.back().at <= item.at))
+    if (options.jitter <= 0 && (fifoHead_ == fifo_.size() || fifo_.back().at <= item.at))
         fifo_.push_back(std::move(item));
     else
         heap_.push(std::move(item));
 }
 
 bool Hub::PopDue(InFlight& out) {
-    const bool fifoDue = !fifo_.empty() && fifo_.front().at <= now_ + 1e-12;
+    const bool fifoDue = fifoHead_ < fifo_.size() && fifo_[fifoHead_].at <= now_ + 1e-12;
     const bool heapDue = !heap_.empty() && heap_.top().at <= now_ + 1e-12;
     if (!fifoDue && !heapDue)
         return false;
-    const bool takeFifo = fifoDue && (!heapDue || !(fifo_.front() > heap_.top()));
+    const bool takeFifo = fifoDue && (!heapDue || !(fifo_[fifoHead_] > heap_.top()));
     if (takeFifo) {
-        out = std::move(fifo_.front());
-        fifo_.pop_front();
+        out = std::move(fifo_[fifoHead_++]);
+        if (fifoHead_ == fifo_.size()) {
+            fifo_.clear();
+            fifoHead_ = 0;
+        } else if (fifoHead_ >= 256 && fifoHead_ * 2 >= fifo_.size()) {
+            // With latency the queue never empties: drop the delivered front now and then.
+            fifo_.erase(fifo_.begin(), fifo_.begin() + std::ptrdiff_t(fifoHead_));
+            fifoHead_ = 0;
+        }
     } else {
         out = heap_.top();
         heap_.pop();

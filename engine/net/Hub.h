@@ -6,7 +6,6 @@
 // so a run repeats exactly.
 
 #include <cstdint>
-#include <deque>
 #include <queue>
 #include <unordered_map>
 #include <vector>
@@ -90,7 +89,10 @@ private:
     uint64_t rng_;
     PeerId nextLink_ = 1;
     std::unordered_map<PeerId, Link> links_;
-    std::deque<InFlight> fifo_; // when there is no jitter, delivery times only grow
+    // When there is no jitter, delivery times only grow: a queue from fifoHead_ to the end, whose storage
+    // is kept from frame to frame.
+    std::vector<InFlight> fifo_;
+    size_t fifoHead_ = 0;
     std::priority_queue<InFlight, std::vector<InFlight>, std::greater<InFlight>> heap_;
 };
 

@@ -52,7 +52,7 @@ double NetClient::clock() const {
 template <class T> void NetClient::Post(const T& message, NetChannel channel) {
     if (!transport_)
         return;
-    NetPacket packet = MakePacket(message);
+    NetPacket packet = MakePacket(message, packets_);
     if (packet->size() > kMaxMessageBytes) {
         world_.log.Warning(std::string(WireTypeName(T::kType)) + " not sent: " +
                            std::to_string(packet->size()) + " bytes is over the 64 KiB limit");
@@ -117,6 +117,7 @@ bool NetClient::Connect(const NetSettings& connectSettings) {
     state_ = NetState::Connecting;
     ping_ = 0;
     inbox_.clear();
+    inboxHead_ = 0;
     holding_ = false;
     transport_->Connect();
     lastHeard_ = transport_->Now();
@@ -137,6 +138,7 @@ void NetClient::Lost(DisconnectCause cause, const std::string& reason) {
     const bool wasInRoom = state_ == NetState::InRoom || state_ == NetState::Leaving;
     state_ = NetState::Disconnected;
     inbox_.clear();
+    inboxHead_ = 0;
     holding_ = false;
     if (transport_)
         transport_->Disconnect();
@@ -543,8 +545,10 @@ void NetClient::SendRpc(NetworkView& view, std::string_view method, RpcTarget ta
                          (target == RpcTarget::MasterClient && isMasterClient());
     const bool sendOn = !(target == RpcTarget::MasterClient && isMasterClient());
     if (sendOn) {
-        m.args = args;
+        // Lent to the message for encoding and taken back for the call here, so it is never copied.
+        m.args = std::move(args);
         Post(m);
+        args = std::move(m.args);
     }
     if (runHere)
         InvokeRpc(view, method, args, localActor_);
@@ -611,8 +615,10 @@ void NetClient::RemoveEventHandler(int id) {
 }
 
 void NetClient::SendVoice(const Bytes& frame) {
-    if (inRoom())
-        Post(WireVoice{.frame = frame}, NetChannel::Voice);
+    if (!inRoom())
+        return;
+    outgoingVoice_.frame = frame; // copied into storage kept from the last frame
+    Post(outgoingVoice_, NetChannel::Voice);
 }
 
 int NetClient::AddVoiceHandler(std::function<void(int, const Bytes&)> handler) {
@@ -641,10 +647,13 @@ void NetClient::ReceivePhase() {
     }
     if (holding_ && !world_.sceneLoadPending())
         holding_ = false;
-    while (!inbox_.empty() && !holding_ && state_ != NetState::Disconnected) {
-        auto [packet, channel] = std::move(inbox_.front());
-        inbox_.pop_front();
+    while (inboxHead_ < inbox_.size() && !holding_ && state_ != NetState::Disconnected) {
+        auto [packet, channel] = std::move(inbox_[inboxHead_++]);
         Dispatch(packet, channel);
+    }
+    if (inboxHead_ > 0) {
+        inbox_.erase(inbox_.begin(), inbox_.begin() + std::ptrdiff_t(inboxHead_));
+        inboxHead_ = 0;
     }
     if (state_ != NetState::Disconnected && state_ != NetState::Connecting &&
         transport_->Now() - lastHeard_ > settings.timeout)
@@ -737,6 +746,7 @@ void NetClient::FollowRedirect(uint16_t port) {
     transport_ = std::make_unique<EnetTransport>(settings.host, port, settings.connectTimeout);
     transport_->Connect();
     inbox_.clear();
+    inboxHead_ = 0;
     redirecting_ = true;
     lastHeard_ = transport_->Now();
 }
@@ -774,108 +784,113 @@ void NetClient::OnMasterChanged(int actor) {
 
 void NetClient::Dispatch(const NetPacket& packet, NetChannel channel) {
     static_cast<void>(channel);
-    WireMessage message;
-    const char* why = "";
-    if (!DecodeMessage(*packet, message, &why)) {
-        world_.log.Warning(std::string("Realtime service sent a message that could not be read: ") + why);
-        return;
-    }
+    // Decoded into the client's slots, where each message type keeps its strings' and lists' storage from
+    // packet to packet; a dispatch inside a dispatch (a handler that pumps the network) gets its own.
+    std::unique_ptr<WireMessageSlots> nested;
+    if (dispatchDepth_ > 0)
+        nested = std::make_unique<WireMessageSlots>();
+    WireMessageSlots& slots = nested ? *nested : incoming_;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(dispatchDepth_);
     const bool inside = state_ == NetState::InRoom;
-    std::visit(
-        [&]<class T>(T& m) {
-            if constexpr (std::is_same_v<T, WireWelcome>) {
-                if (m.protocol != kWireVersion)
-                    return Lost(DisconnectCause::ProtocolMismatch, "");
-                if (state_ == NetState::Connecting)
-                    OnWelcome();
-                else if (redirecting_) {
-                    // At the room's worker: where the game was (the lobby or not), then the same request.
-                    redirecting_ = false;
-                    quietLobby_ = joinFromLobby_;
-                    if (joinFromLobby_)
-                        Post(WireJoinLobby{});
-                    transport_->Send(NetChannel::Reliable, entry_);
-                }
-            } else if constexpr (std::is_same_v<T, WirePong>) {
-                const uint32_t nowMs = uint32_t(int64_t(std::llround(transport_->Now() * 1000.0)));
-                const uint32_t rttMs = nowMs - m.clientTimeMs; // wraps like the stamps do
-                if (rttMs < 60000)
-                    ping_ = int(rttMs);
-            } else if constexpr (std::is_same_v<T, WireLobbyJoined>) {
-                if (std::exchange(quietLobby_, false))
-                    return;
-                if (state_ == NetState::JoiningLobby)
-                    state_ = NetState::InLobby;
-                ForEachBehaviour([](NetBehaviour& b) { b.OnJoinedLobby(); });
-            } else if constexpr (std::is_same_v<T, WireRoomList>) {
-                roomList_.clear();
-                for (const WireRoomEntry& r : m.rooms)
-                    roomList_.push_back({r.name, r.playerCount, r.maxPlayers, r.isOpen});
-                ForEachBehaviour([this](NetBehaviour& b) { b.OnRoomListUpdate(roomList_); });
-            } else if constexpr (std::is_same_v<T, WireJoinFailed>) {
-                JoinFailed(m.wasCreate, m.code, m.message);
-            } else if constexpr (std::is_same_v<T, WireRedirect>) {
-                FollowRedirect(m.port);
-            } else if constexpr (std::is_same_v<T, WireRoomCreated>) {
-                ForEachBehaviour([](NetBehaviour& b) { b.OnCreatedRoom(); });
-            } else if constexpr (std::is_same_v<T, WireRoomJoined>) {
-                OnRoomJoined(m);
-            } else if constexpr (std::is_same_v<T, WireLeftRoom>) {
-                OnLeftRoomMessage();
-            } else if constexpr (std::is_same_v<T, WirePlayerEntered>) {
-                if (!inside)
-                    return;
-                room_.players.push_back({.actorNumber = m.actor, .nickName = m.nickname});
-                SortPlayers();
-                const NetPlayer entered = *FindPlayer(m.actor);
-                ForEachBehaviour([&entered](NetBehaviour& b) { b.OnPlayerEnteredRoom(entered); });
-            } else if constexpr (std::is_same_v<T, WirePlayerLeft>) {
-                if (inside)
-                    OnPlayerLeft(m);
-            } else if constexpr (std::is_same_v<T, WireNicknameChanged>) {
-                if (NetPlayer* p = MutablePlayer(m.actor); p && inside)
-                    p->nickName = m.nickname;
-            } else if constexpr (std::is_same_v<T, WireMasterChanged>) {
-                if (inside)
-                    OnMasterChanged(m.actor);
-            } else if constexpr (std::is_same_v<T, WireRoomFlags>) {
-                room_.isOpen = m.isOpen;
-                room_.isVisible = m.isVisible;
-            } else if constexpr (std::is_same_v<T, WireRoomLevel>) {
-                room_.level = m.level;
-                if (inside && automaticallySyncScene && m.level >= 0)
-                    LoadLevel(m.level);
-            } else if constexpr (std::is_same_v<T, WireInstantiate>) {
-                if (inside)
-                    OnRemoteInstantiate(m);
-            } else if constexpr (std::is_same_v<T, WireDestroyObjects>) {
-                if (inside)
-                    OnDestroyObjects(m);
-            } else if constexpr (std::is_same_v<T, WireRpc>) {
-                if (inside)
-                    OnRemoteRpc(m);
-            } else if constexpr (std::is_same_v<T, WirePose>) {
-                if (inside)
-                    OnRemotePose(m);
-            } else if constexpr (std::is_same_v<T, WireEvent>) {
-                if (!inside)
-                    return;
-                const NetEvent event{m.code, std::move(m.content), m.sender};
-                const auto handlers = eventHandlers_;
-                for (const EventHandler& h : handlers)
-                    h.fn(event);
-            } else if constexpr (std::is_same_v<T, WireVoice>) {
-                if (!inside)
-                    return;
-                const auto handlers = voiceHandlers_;
-                for (const VoiceHandler& h : handlers)
-                    h.fn(m.sender, m.frame);
-            } else {
-                world_.log.Warning(std::string("Realtime service sent an unexpected ") +
-                                   WireTypeName(T::kType));
+    const auto handle = [&]<class T>(T& m) {
+        if constexpr (std::is_same_v<T, WireWelcome>) {
+            if (m.protocol != kWireVersion)
+                return Lost(DisconnectCause::ProtocolMismatch, "");
+            if (state_ == NetState::Connecting)
+                OnWelcome();
+            else if (redirecting_) {
+                // At the room's worker: where the game was (the lobby or not), then the same request.
+                redirecting_ = false;
+                quietLobby_ = joinFromLobby_;
+                if (joinFromLobby_)
+                    Post(WireJoinLobby{});
+                transport_->Send(NetChannel::Reliable, entry_);
             }
-        },
-        message);
+        } else if constexpr (std::is_same_v<T, WirePong>) {
+            const uint32_t nowMs = uint32_t(int64_t(std::llround(transport_->Now() * 1000.0)));
+            const uint32_t rttMs = nowMs - m.clientTimeMs; // wraps like the stamps do
+            if (rttMs < 60000)
+                ping_ = int(rttMs);
+        } else if constexpr (std::is_same_v<T, WireLobbyJoined>) {
+            if (std::exchange(quietLobby_, false))
+                return;
+            if (state_ == NetState::JoiningLobby)
+                state_ = NetState::InLobby;
+            ForEachBehaviour([](NetBehaviour& b) { b.OnJoinedLobby(); });
+        } else if constexpr (std::is_same_v<T, WireRoomList>) {
+            roomList_.clear();
+            for (const WireRoomEntry& r : m.rooms)
+                roomList_.push_back({r.name, r.playerCount, r.maxPlayers, r.isOpen});
+            ForEachBehaviour([this](NetBehaviour& b) { b.OnRoomListUpdate(roomList_); });
+        } else if constexpr (std::is_same_v<T, WireJoinFailed>) {
+            JoinFailed(m.wasCreate, m.code, m.message);
+        } else if constexpr (std::is_same_v<T, WireRedirect>) {
+            FollowRedirect(m.port);
+        } else if constexpr (std::is_same_v<T, WireRoomCreated>) {
+            ForEachBehaviour([](NetBehaviour& b) { b.OnCreatedRoom(); });
+        } else if constexpr (std::is_same_v<T, WireRoomJoined>) {
+            OnRoomJoined(m);
+        } else if constexpr (std::is_same_v<T, WireLeftRoom>) {
+            OnLeftRoomMessage();
+        } else if constexpr (std::is_same_v<T, WirePlayerEntered>) {
+            if (!inside)
+                return;
+            room_.players.push_back({.actorNumber = m.actor, .nickName = m.nickname});
+            SortPlayers();
+            const NetPlayer entered = *FindPlayer(m.actor);
+            ForEachBehaviour([&entered](NetBehaviour& b) { b.OnPlayerEnteredRoom(entered); });
+        } else if constexpr (std::is_same_v<T, WirePlayerLeft>) {
+            if (inside)
+                OnPlayerLeft(m);
+        } else if constexpr (std::is_same_v<T, WireNicknameChanged>) {
+            if (NetPlayer* p = MutablePlayer(m.actor); p && inside)
+                p->nickName = m.nickname;
+        } else if constexpr (std::is_same_v<T, WireMasterChanged>) {
+            if (inside)
+                OnMasterChanged(m.actor);
+        } else if constexpr (std::is_same_v<T, WireRoomFlags>) {
+            room_.isOpen = m.isOpen;
+            room_.isVisible = m.isVisible;
+        } else if constexpr (std::is_same_v<T, WireRoomLevel>) {
+            room_.level = m.level;
+            if (inside && automaticallySyncScene && m.level >= 0)
+                LoadLevel(m.level);
+        } else if constexpr (std::is_same_v<T, WireInstantiate>) {
+            if (inside)
+                OnRemoteInstantiate(m);
+        } else if constexpr (std::is_same_v<T, WireDestroyObjects>) {
+            if (inside)
+                OnDestroyObjects(m);
+        } else if constexpr (std::is_same_v<T, WireRpc>) {
+            if (inside)
+                OnRemoteRpc(m);
+        } else if constexpr (std::is_same_v<T, WirePose>) {
+            if (inside)
+                OnRemotePose(m);
+        } else if constexpr (std::is_same_v<T, WireEvent>) {
+            if (!inside)
+                return;
+            const NetEvent event{m.code, std::move(m.content), m.sender};
+            const auto handlers = eventHandlers_;
+            for (const EventHandler& h : handlers)
+                h.fn(event);
+        } else if constexpr (std::is_same_v<T, WireVoice>) {
+            if (!inside)
+                return;
+            const auto handlers = voiceHandlers_;
+            for (const VoiceHandler& h : handlers)
+                h.fn(m.sender, m.frame);
+        } else {
+            world_.log.Warning(std::string("Realtime service sent an unexpected ") + WireTypeName(T::kType));
+        }
+    };
+    const char* why = "";
+    if (!DecodeMessageInto(packet->data(), packet->size(), slots, handle, &why))
+        world_.log.Warning(std::string("Realtime service sent a message that could not be read: ") + why);
 }
 
 } // namespace engine

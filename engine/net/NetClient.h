@@ -27,6 +27,7 @@
 #include "engine/core/World.h"
 #include "engine/net/NetTransport.h"
 #include "engine/net/NetTypes.h"
+#include "engine/net/wire/PacketPool.h"
 #include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
@@ -168,7 +169,14 @@ private:
     int redirects_ = 0;
     bool redirecting_ = false; // connected to that worker, waiting for its welcome
     bool quietLobby_ = false;  // re-entering the lobby there, which the game already knows it is in
-    std::deque<std::pair<NetPacket, NetChannel>> inbox_;
+    // Packets waiting for dispatch, from inboxHead_ on; the storage is kept from frame to frame.
+    std::vector<std::pair<NetPacket, NetChannel>> inbox_;
+    size_t inboxHead_ = 0;
+    // Reused between packets so that sending and receiving cost no allocation once warmed up.
+    PacketPool packets_;
+    WireMessageSlots incoming_;
+    WireVoice outgoingVoice_;
+    int dispatchDepth_ = 0;
     bool holding_ = false; // dispatch waits while a scene load is pending
     std::vector<TransportEvent> events_;
     struct EventHandler {

@@ -36,8 +36,10 @@ bool IsRelayBound(WireType type) {
         return false;
     }
 }
-NetPacket Stamped(const uint8_t* data, size_t size, int32_t actor) {
-    auto bytes = std::make_shared<Bytes>(data, data + size);
+// A copy of a received packet with the true sender written in, in a buffer of the pool.
+NetPacket Stamped(PacketPool& pool, const uint8_t* data, size_t size, int32_t actor) {
+    std::shared_ptr<Bytes> bytes = pool.Acquire();
+    bytes->assign(data, data + size);
     WriteStampedSender(*bytes, actor);
     return bytes;
 }
@@ -174,7 +176,7 @@ void RelayCore::SendTo(PeerId peer, NetChannel channel, const NetPacket& packet)
 }
 
 template <class T> void RelayCore::SendTo(PeerId peer, const T& message) {
-    SendTo(peer, NetChannel::Reliable, MakePacket(message));
+    SendTo(peer, NetChannel::Reliable, MakePacket(message, packets_));
 }
 
 void RelayCore::SendToRoom(RelayRoom& room, NetChannel channel, const NetPacket& packet,
@@ -187,7 +189,7 @@ void RelayCore::SendToRoom(RelayRoom& room, NetChannel channel, const NetPacket&
 template <class T> void RelayCore::SendToRoom(RelayRoom& room, const T& message, int32_t exceptActor) {
     if (room.members.empty())
         return;
-    SendToRoom(room, NetChannel::Reliable, MakePacket(message), exceptActor);
+    SendToRoom(room, NetChannel::Reliable, MakePacket(message, packets_), exceptActor);
 }
 
 void RelayCore::RefuseJoin(Peer& peer, bool wasCreate, JoinFailure code, const std::string& message) {
@@ -544,7 +546,7 @@ void RelayCore::HandleRoomTraffic(Peer& peer, NetChannel channel, WireType type,
             return Rejected(peer, what, "no template name");
         if (room.objects.size() >= options_.maxObjectsPerRoom)
             return Rejected(peer, what, "too many objects in the room");
-        NetPacket packet = Stamped(data, size, peer.actor);
+        NetPacket packet = Stamped(packets_, data, size, peer.actor);
         room.AddObject({first, m.viewCount, peer.actor, packet});
         SendToRoom(room, NetChannel::Reliable, packet, peer.actor);
         return;
@@ -564,11 +566,11 @@ void RelayCore::HandleRoomTraffic(Peer& peer, NetChannel channel, WireType type,
             return Rejected(peer, what, "view " + std::to_string(m.viewId) + " is not the sender's");
         if (ShedPose(peer))
             return;
-        SendToRoom(*peer.room, NetChannel::Pose, Stamped(data, size, peer.actor), peer.actor);
+        SendToRoom(*peer.room, NetChannel::Pose, Stamped(packets_, data, size, peer.actor), peer.actor);
         return;
     }
     case WireType::Event: {
-        WireEvent m;
+        WireEvent& m = scratchEvent_;
         if (!DecodeBody(data, size, m, &why))
             return Malformed(peer, what, why);
         if (m.receivers >= uint8_t(EventReceivers::Count))
@@ -576,7 +578,7 @@ void RelayCore::HandleRoomTraffic(Peer& peer, NetChannel channel, WireType type,
         if (!peer.room)
             return Rejected(peer, what, "not in a room");
         RelayRoom& room = *peer.room;
-        const NetPacket packet = Stamped(data, size, peer.actor);
+        const NetPacket packet = Stamped(packets_, data, size, peer.actor);
         const NetChannel lane = channel == NetChannel::Reliable ? NetChannel::Reliable : NetChannel::Pose;
         switch (EventReceivers(m.receivers)) {
         case EventReceivers::Others:
@@ -595,12 +597,12 @@ void RelayCore::HandleRoomTraffic(Peer& peer, NetChannel channel, WireType type,
         return;
     }
     case WireType::Voice: {
-        WireVoice m;
+        WireVoice& m = scratchVoice_;
         if (!DecodeBody(data, size, m, &why))
             return Malformed(peer, what, why);
         if (!peer.room)
             return Rejected(peer, what, "not in a room");
-        SendToRoom(*peer.room, NetChannel::Voice, Stamped(data, size, peer.actor), peer.actor);
+        SendToRoom(*peer.room, NetChannel::Voice, Stamped(packets_, data, size, peer.actor), peer.actor);
         return;
     }
     default:
@@ -622,7 +624,7 @@ void RelayCore::ForwardRpc(Peer& peer, const uint8_t* data, size_t size) {
     RelayRoom& room = *peer.room;
     if (!room.HasView(m.viewId))
         return Rejected(peer, "Rpc", "\"" + m.method + "\" through unknown view " + std::to_string(m.viewId));
-    const NetPacket packet = Stamped(data, size, peer.actor);
+    const NetPacket packet = Stamped(packets_, data, size, peer.actor);
     switch (WireRpcTarget(m.target)) {
     case WireRpcTarget::Others:
         SendToRoom(room, NetChannel::Reliable, packet, peer.actor);

@@ -15,6 +15,7 @@
 #include "engine/net/relay/RelayLink.h"
 #include "engine/net/relay/RelayLoad.h"
 #include "engine/net/relay/RelayRoom.h"
+#include "engine/net/wire/PacketPool.h"
 #include "engine/net/wire/WireProtocol.h"
 
 namespace engine {
@@ -132,6 +133,9 @@ private:
 
     // Scratch messages reused between packets so relaying allocates little.
     WireRpc scratchRpc_;
+    WireEvent scratchEvent_;
+    WireVoice scratchVoice_;
+    PacketPool packets_; // forwarded packets, stamped with their sender
 };
 
 } // namespace engine

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
+#include "engine/net/wire/PacketPool.h"
 #include "engine/net/wire/WireProtocol.h"
 #include "engine/net/wire/WireReader.h"
 #include "engine/net/wire/WireWriter.h"
@@ -39,8 +42,31 @@ inline bool DecodeMessage(const Bytes& packet, WireMessage& out, const char** wh
     return DecodeMessage(packet.data(), packet.size(), out, why);
 }
 
-template <class T> Bytes Encode(const T& message) {
-    Bytes out;
+// Header and body in one go, into the slot of the packet's type, then `handle(slot)`. Returns false without
+// calling it when the packet is refused.
+template <class Handle>
+bool DecodeMessageInto(const uint8_t* data, size_t size, WireMessageSlots& slots, Handle&& handle,
+                       const char** why = nullptr) {
+    WireHeader header;
+    if (!ReadWireHeader(data, size, header, why))
+        return false;
+    const size_t index = size_t(header.type) - 1;
+    bool decoded = false;
+    const auto decodeAs = [&](auto& message) {
+        decoded = DecodeBody(data, size, message, why);
+        if (decoded)
+            handle(message);
+    };
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        ((index == I ? (decodeAs(std::get<I>(slots)), true) : false) || ...);
+    }
+    (std::make_index_sequence<std::tuple_size_v<WireMessageSlots>>{});
+    return decoded;
+}
+
+// Encodes into `out`, replacing what it held but keeping its storage.
+template <class T> void EncodeInto(const T& message, Bytes& out) {
+    out.clear();
     out.reserve(64);
     out.push_back(kWireVersion);
     out.push_back(uint8_t(T::kType));
@@ -51,12 +77,22 @@ template <class T> Bytes Encode(const T& message) {
     const uint32_t length = uint32_t(out.size() - kWireHeaderBytes);
     for (int i = 0; i < 4; ++i)
         out[2 + i] = uint8_t(length >> (8 * i));
+}
+template <class T> Bytes Encode(const T& message) {
+    Bytes out;
+    EncodeInto(message, out);
     return out;
 }
 Bytes EncodeMessage(const WireMessage& message);
 
 template <class T> NetPacket MakePacket(const T& message) {
     return std::make_shared<const Bytes>(Encode(message));
+}
+// The same in a buffer of the pool.
+template <class T> NetPacket MakePacket(const T& message, PacketPool& pool) {
+    std::shared_ptr<Bytes> packet = pool.Acquire();
+    EncodeInto(message, *packet);
+    return packet;
 }
 
 // The stamped sender of a forwarded message (its first body field).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -430,5 +431,14 @@ using WireMessage =
                  WireSetMaster, WireMasterChanged, WireSetRoomFlags, WireRoomFlags, WireSetRoomLevel,
                  WireRoomLevel, WireInstantiate, WireDestroyObjects, WireRpc, WirePose, WireEvent, WireVoice,
                  WireRedirect>;
+
+namespace detail {
+template <class Variant> struct WireSlotsOf;
+template <class... T> struct WireSlotsOf<std::variant<T...>> { using Type = std::tuple<T...>; };
+} // namespace detail
+
+// One record of every message type, in WireMessage's order: a receiver that decodes into its own slots
+// reads each packet over the last one of its type, keeping the storage of strings and argument lists.
+using WireMessageSlots = detail::WireSlotsOf<WireMessage>::Type;
 
 } // namespace engine

@@ -107,27 +107,26 @@ void WireReader::operator()(Bytes& bytes) {
 void WireReader::operator()(Args& args) {
     uint8_t n = 0;
     (*this)(n);
-    args.clear();
+    if (ok_ && n > kMaxArgs)
+        Fail("too many arguments");
+    if (ok_ && n > remaining())
+        Fail("truncated");
     if (!ok_)
-        return;
-    if (n > kMaxArgs)
-        return Fail("too many arguments");
-    if (n > remaining())
-        return Fail("truncated");
+        return args.clear();
+    // The values already there are read over, so a reused Args keeps its strings' and lists' storage.
     args.resize(n);
     for (Value& v : args) {
         (*this)(v);
         if (!ok_)
-            return;
+            return args.clear();
     }
 }
 
 void WireReader::ValueBody(std::vector<std::string>& list) {
     uint32_t n = 0;
-    list.clear();
     if (!Count(n, 4))
-        return;
-    list.resize(n);
+        return list.clear();
+    list.resize(n); // each string is cleared and read over, keeping its storage
     for (std::string& s : list) {
         String32(s);
         if (!ok_)

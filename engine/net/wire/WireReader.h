@@ -95,9 +95,13 @@ private:
     void ValueBody(Bytes& bytes) { (*this)(bytes); }
     // A type without its own overload is a compile error, not a silent conversion.
     template <class T> void ValueBody(T&) = delete;
-    // Makes the alternative with that index and reads its body in place.
+    // Reads the body of the alternative with that index in place: the one the value already holds (its
+    // storage reused), or a new one.
+    template <size_t I> void ReadValueBody(Value& value) {
+        ValueBody(value.index() == I ? std::get<I>(value) : value.emplace<I>());
+    }
     template <size_t... I> void ReadValueAt(size_t index, Value& value, std::index_sequence<I...>) {
-        ((index == I && (ValueBody(value.emplace<I>()), true)) || ...);
+        ((index == I && (ReadValueBody<I>(value), true)) || ...);
     }
 
     const uint8_t* p_;
