@@ -13,6 +13,8 @@
 
 namespace game {
 
+class AudioRecorder;
+
 class MatchReferee {
 public:
     static constexpr std::string_view kObjectName = "RoundManager";
@@ -24,6 +26,10 @@ public:
 
     // A round is running.
     virtual bool IsRoundActive() const = 0;
+    // The match has started (the voice commands act only then, and only while a round runs).
+    virtual bool GameStarted() const = 0;
+    // The arena's microphone recorder (`adrec`), which the voice chat's feed reads; none without one.
+    virtual const engine::Ref<AudioRecorder>* Microphone() const { return nullptr; }
     // The number of players the room must hold before the pre-game countdown shows.
     virtual int32_t Readyness() const = 0;
     // Sets the referee's flag `readynessv` ("ArenaChe": a killed player's client took its respawn point).

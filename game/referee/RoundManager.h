@@ -106,6 +106,8 @@ public:
     // master client goes on to run the match.
     void StartGame() override;
     bool IsRoundActive() const override { return isRoundActive; }
+    bool GameStarted() const override { return gameStarted; }
+    const engine::Ref<AudioRecorder>* Microphone() const override { return &adrec; }
     int32_t Readyness() const override { return readyness; }
     void SetReadynessv() override { readynessv = true; }
     // The point of the team's spawn list at the player's place on the team's roster, facing the way the
