@@ -9,12 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace speecheval {
 
@@ -26,27 +21,7 @@ constexpr double kLeadSeconds = 0.5;
 constexpr double kPauseSeconds = 1.0;
 constexpr float kAudible = 0.01f;
 
-// Runs a program (no shell); its standard output goes to `out` (or nowhere), its errors nowhere.
-bool Run(const std::vector<std::string>& args, const fs::path& out = "/dev/null") {
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using speechtest::RunProgram;
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file);
@@ -56,7 +31,7 @@ std::string ReadText(const fs::path& file) {
 }
 
 std::string Capture(const std::vector<std::string>& args, const fs::path& scratch) {
-    if (!Run(args, scratch))
+    if (!RunProgram(args, scratch))
         throw std::runtime_error("cannot run " + args.front());
     return ReadText(scratch);
 }
@@ -73,16 +48,6 @@ std::string Scratch(const fs::path& dir, const std::string& tag) {
     return (dir / ("tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + tag)).string();
 }
 
-std::vector<std::int16_t> ReadRaw(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::int16_t(std::uint16_t(std::uint8_t(bytes[2 * i])) |
-                                  std::uint16_t(std::uint8_t(bytes[2 * i + 1])) << 8);
-    return samples;
-}
-
 void WriteRaw(const fs::path& file, const std::vector<float>& samples) {
     std::ofstream out(file, std::ios::binary);
     for (float sample : samples) {
@@ -91,13 +56,6 @@ void WriteRaw(const fs::path& file, const std::vector<float>& samples) {
         out.put(char(std::uint16_t(value) & 0xFF));
         out.put(char(std::uint16_t(value) >> 8));
     }
-}
-
-std::vector<float> ToFloat(const std::vector<std::int16_t>& samples) {
-    std::vector<float> result(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        result[i] = float(samples[i]) / 32768.0f;
-    return result;
 }
 
 const std::vector<std::string> kRawFormat = {"-t", "raw", "-r", "16000",          "-c", "1",
@@ -114,8 +72,8 @@ std::vector<float> Sox(const std::vector<float>& samples, const std::vector<std:
     args.insert(args.end(), kRawFormat.begin(), kRawFormat.end());
     args.push_back(out);
     args.insert(args.end(), effects.begin(), effects.end());
-    const bool ran = Run(args);
-    std::vector<float> result = ran ? ToFloat(ReadRaw(out)) : std::vector<float>{};
+    const bool ran = RunProgram(args);
+    std::vector<float> result = ran ? speechtest::ReadPcm16(out) : std::vector<float>{};
     fs::remove(in);
     fs::remove(out);
     if (!ran)
@@ -129,9 +87,9 @@ std::vector<float> Noise(const std::string& kind, std::size_t length, const fs::
     std::vector<std::string> args = {"sox", "-D", "-R", "-n"};
     args.insert(args.end(), kRawFormat.begin(), kRawFormat.end());
     args.insert(args.end(), {out, "synth", std::to_string(double(length) / kRate + 0.1), kind + "noise"});
-    if (!Run(args))
+    if (!RunProgram(args))
         throw std::runtime_error("sox cannot make " + kind + " noise");
-    std::vector<float> noise = ToFloat(ReadRaw(out));
+    std::vector<float> noise = speechtest::ReadPcm16(out);
     fs::remove(out);
     noise.resize(length, 0.0f);
     return noise;
@@ -313,58 +271,44 @@ const std::vector<Room>& HardRooms() {
 }
 
 const std::vector<std::string>& AllSentences() {
-    static const std::vector<std::string> sentences = {
-        "the weather is nice today and we will go for a walk in the park",
-        "please pass me the salt and the pepper",
-        "my brother works at the train station downtown",
-        "we watched a movie together last night",
-        "can you tell me what time it is",
-        "the children are playing in the garden",
-        "she bought a new dress for the party",
-        "i need to buy some milk and bread",
-        "the meeting starts at nine in the morning",
-        "our neighbors have a very friendly dog",
-        "he reads the newspaper every sunday",
-        "it has been raining all week",
-        "the restaurant around the corner serves good pizza",
-        "do you know where the nearest bank is",
-        "they are moving to a new city next year",
-        "my sister plays the piano beautifully",
-        "the coffee is too hot to drink",
-        "we should leave early to avoid the traffic",
-        "the library closes at six o'clock",
-        "thank you very much for your help",
-        "the fire in the kitchen was out in a minute",
-        "he kicked the ball over the fence",
-        "a knight carried a heavy shield into battle",
-        "there is a hole in my sock",
-        "the candle flame flickered in the wind",
-        "we sat around the camp fire and told stories",
-        "the football match was cancelled because of the rain",
-        "the police officer wore a bulletproof vest",
-        "be careful not to fall into that hole",
-        "she watched the flame of the old lamp",
-        "the farmer walked across the wide open field",
-        "the children threw snowballs at each other",
-        "my grandmother bakes the best apple pie",
-        "the train was late again this morning",
-        "could you open the window a little",
-        "i think we should order some food",
-        "the cat is sleeping on the sofa",
-        "he forgot his keys at the office",
-        "the museum is closed on mondays",
-        "let us meet at the bus stop at noon",
-        "the doctor told him to rest for a week",
-        "our team played well but lost the game",
-        "the fireplace keeps the living room warm",
-        "we fixed the hole in the roof last summer",
-        "the lifeguard saw the swimmer in trouble",
-        "she is learning to speak three languages",
-        "the shops are busy before the holidays",
-        "turn left at the second traffic light",
-        "the flowers in the garden are blooming",
-        "he spilled his tea all over the table",
-    };
+    // The tests' ordinary sentences first, then more of the same kind, many with a word that sounds
+    // like part of a command.
+    static const std::vector<std::string> sentences = [] {
+        std::vector<std::string> all = speechtest::OrdinarySentences();
+        all.insert(all.end(), {
+                                  "the fire in the kitchen was out in a minute",
+                                  "he kicked the ball over the fence",
+                                  "a knight carried a heavy shield into battle",
+                                  "there is a hole in my sock",
+                                  "the candle flame flickered in the wind",
+                                  "we sat around the camp fire and told stories",
+                                  "the football match was cancelled because of the rain",
+                                  "the police officer wore a bulletproof vest",
+                                  "be careful not to fall into that hole",
+                                  "she watched the flame of the old lamp",
+                                  "the farmer walked across the wide open field",
+                                  "the children threw snowballs at each other",
+                                  "my grandmother bakes the best apple pie",
+                                  "the train was late again this morning",
+                                  "could you open the window a little",
+                                  "i think we should order some food",
+                                  "the cat is sleeping on the sofa",
+                                  "he forgot his keys at the office",
+                                  "the museum is closed on mondays",
+                                  "let us meet at the bus stop at noon",
+                                  "the doctor told him to rest for a week",
+                                  "our team played well but lost the game",
+                                  "the fireplace keeps the living room warm",
+                                  "we fixed the hole in the roof last summer",
+                                  "the lifeguard saw the swimmer in trouble",
+                                  "she is learning to speak three languages",
+                                  "the shops are busy before the holidays",
+                                  "turn left at the second traffic light",
+                                  "the flowers in the garden are blooming",
+                                  "he spilled his tea all over the table",
+                              });
+        return all;
+    }();
     return sentences;
 }
 
@@ -385,7 +329,7 @@ void Corpus::FindVoices() {
         const fs::path scratch = Scratch(options_.cacheDir, "list.txt");
         const fs::path wav = Scratch(options_.cacheDir, "probe.wav");
         auto speaks = [&](const std::string& voice) {
-            return Run({"espeak-ng", "-v", voice, "-w", wav.string(), "hello"}) && fs::exists(wav) &&
+            return RunProgram({"espeak-ng", "-v", voice, "-w", wav.string(), "hello"}) && fs::exists(wav) &&
                    fs::file_size(wav) > 1000;
         };
         for (const auto& [language, file] : ListVoices(Capture({"espeak-ng", "--voices"}, scratch))) {
@@ -546,19 +490,19 @@ std::vector<float> Corpus::Utterance(const Speaker& speaker, const std::string& 
         const std::string wav = Scratch(dir, "say.wav"), part = Scratch(dir, "say.raw");
         const std::string said =
             speaker.accented ? "[[" + AccentPhonemes(speaker.voice, EnglishPhonemes(text)) + "]]" : text;
-        if (!Run({"espeak-ng", "-v", speaker.voice + "+" + speaker.variant, "-s",
-                  std::to_string(speaker.wordsPerMinute), "-p", std::to_string(speaker.pitch), "-w", wav,
-                  said}))
+        if (!RunProgram({"espeak-ng", "-v", speaker.voice + "+" + speaker.variant, "-s",
+                         std::to_string(speaker.wordsPerMinute), "-p", std::to_string(speaker.pitch), "-w",
+                         wav, said}))
             throw std::runtime_error("espeak-ng cannot say \"" + text + "\" as " + speaker.Name());
         std::vector<std::string> args = {"sox", "-D", wav};
         args.insert(args.end(), kRawFormat.begin(), kRawFormat.end());
         args.push_back(part);
-        if (!Run(args))
+        if (!RunProgram(args))
             throw std::runtime_error("sox cannot convert " + wav);
         fs::remove(wav);
         fs::rename(part, raw);
     }
-    return ToFloat(ReadRaw(raw));
+    return speechtest::ReadPcm16(raw);
 }
 
 std::vector<float> Corpus::Babble(const Speaker& speaker, VoiceSet set, std::size_t length) {
@@ -586,16 +530,9 @@ speechtest::Stream Corpus::Build(const Speaker& speaker, const std::vector<speec
     stream.rate = kRate;
     std::vector<float>& speech = stream.samples;
     speech.assign(std::size_t(kLeadSeconds * kRate), 0.0f);
-    for (const auto& phrase : phrases) {
-        const std::vector<float> audio = Utterance(speaker, phrase.spoken);
-        std::size_t last = 0;
-        for (std::size_t k = 0; k < audio.size(); ++k)
-            if (std::fabs(audio[k]) >= kAudible)
-                last = k + 1;
-        stream.segments.push_back({speech.size(), speech.size() + last, phrase.expected});
-        speech.insert(speech.end(), audio.begin(), audio.end());
-        speech.insert(speech.end(), std::size_t(kPauseSeconds * kRate), 0.0f);
-    }
+    for (const auto& phrase : phrases)
+        speechtest::AppendUtterance(stream, Utterance(speaker, phrase.spoken), phrase.expected,
+                                    std::size_t(kPauseSeconds * kRate));
     const double speechRms = SpeechRms(speech);
     const fs::path scratch = options_.cacheDir;
     std::vector<float> mix =

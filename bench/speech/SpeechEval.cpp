@@ -71,36 +71,14 @@ std::vector<speechtest::Heard> Decode(const Options& options, const speechtest::
     recognizer.Frequency = float(stream.rate);
     if (!recognizer.Init(options.model))
         throw std::runtime_error("the engine cannot start with " + options.model);
-    std::vector<speechtest::Heard> heard;
-    for (std::size_t at = 0; at < stream.samples.size(); at += options.chunk) {
-        const std::size_t count = std::min(options.chunk, stream.samples.size() - at);
-        if (recognizer.AppendAudioData(std::span<const float>(stream.samples.data() + at, count)) != 0) {
-            const auto text = recognizer.GetResult().text;
-            if (text && !text->empty())
-                heard.push_back({at + count, *text, true});
-        } else {
-            const auto partial = recognizer.GetPartialResult().partial;
-            if (partial && !partial->empty())
-                heard.push_back({at + count, *partial, false});
-        }
-    }
-    return heard;
-}
-
-// The utterance an answer belongs to: the last one whose audio had started when it came.
-int SegmentAt(const speechtest::Stream& stream, std::size_t position) {
-    int found = -1;
-    for (std::size_t i = 0; i < stream.segments.size(); ++i)
-        if (stream.segments[i].start < position)
-            found = int(i);
-    return found;
+    return speechtest::Feed(recognizer, stream, options.chunk);
 }
 
 std::vector<double> Latencies(const speechtest::Stream& stream, const std::vector<speechtest::Heard>& heard) {
     std::vector<bool> done(stream.segments.size(), false);
     std::vector<double> latencies;
     for (const auto& answer : heard) {
-        const int index = SegmentAt(stream, answer.position);
+        const int index = speechtest::SegmentAt(stream, answer.position);
         if (!answer.final || index < 0 || done[std::size_t(index)])
             continue;
         done[std::size_t(index)] = true;
@@ -138,7 +116,7 @@ Outcome Evaluate(const Options& options, speecheval::Corpus& corpus, const Job& 
     }
     std::vector<bool> fired(stream.segments.size(), false);
     for (const auto& answer : heard) {
-        const int index = SegmentAt(stream, answer.position);
+        const int index = speechtest::SegmentAt(stream, answer.position);
         if (index < 0 || speechtest::CommandRows(answer.text).empty())
             continue;
         if (!fired[std::size_t(index)])

@@ -23,15 +23,38 @@ namespace {
 constexpr double kPauseSeconds = 1.0;
 constexpr float kAudible = 0.01f; // 1 % of full scale
 
-// Runs a program (no shell) with its output discarded; true when it exits with 0.
-bool Run(const std::vector<std::string>& args) {
+std::vector<float> SpeakOne(const Voice& voice, const std::string& text, const fs::path& dir, int index,
+                            int rate) {
+    const fs::path wav = dir / ("u" + std::to_string(index) + ".wav");
+    const fs::path raw = dir / ("u" + std::to_string(index) + ".raw");
+    if (!RunProgram({"espeak-ng", "-v", voice.name, "-s", std::to_string(voice.wordsPerMinute), "-w",
+                     wav.string(), text}))
+        throw std::runtime_error("espeak-ng failed to say \"" + text + "\" (is espeak-ng installed?)");
+    // -D: no dither, so the same text always gives the same samples.
+    if (!RunProgram({"sox", "-D", wav.string(), "-t", "raw", "-r", std::to_string(rate), "-c", "1", "-b",
+                     "16", "-e", "signed-integer", "-L", raw.string()}))
+        throw std::runtime_error("sox failed to convert \"" + text + "\" (is sox installed?)");
+    return ReadPcm16(raw);
+}
+
+std::vector<Phrase> AsPhrases(const std::vector<std::string>& texts) {
+    std::vector<Phrase> phrases;
+    for (const auto& text : texts)
+        phrases.push_back({text, ""});
+    return phrases;
+}
+
+} // namespace
+
+bool RunProgram(const std::vector<std::string>& args, const fs::path& out) {
     std::vector<char*> argv;
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -44,18 +67,8 @@ bool Run(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::vector<float> SpeakOne(const Voice& voice, const std::string& text, const fs::path& dir, int index,
-                            int rate) {
-    const fs::path wav = dir / ("u" + std::to_string(index) + ".wav");
-    const fs::path raw = dir / ("u" + std::to_string(index) + ".raw");
-    if (!Run({"espeak-ng", "-v", voice.name, "-s", std::to_string(voice.wordsPerMinute), "-w", wav.string(),
-              text}))
-        throw std::runtime_error("espeak-ng failed to say \"" + text + "\" (is espeak-ng installed?)");
-    // -D: no dither, so the same text always gives the same samples.
-    if (!Run({"sox", "-D", wav.string(), "-t", "raw", "-r", std::to_string(rate), "-c", "1", "-b", "16", "-e",
-              "signed-integer", "-L", raw.string()}))
-        throw std::runtime_error("sox failed to convert \"" + text + "\" (is sox installed?)");
-    std::ifstream in(raw, std::ios::binary);
+std::vector<float> ReadPcm16(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -66,14 +79,16 @@ std::vector<float> SpeakOne(const Voice& voice, const std::string& text, const f
     return samples;
 }
 
-std::vector<Phrase> AsPhrases(const std::vector<std::string>& texts) {
-    std::vector<Phrase> phrases;
-    for (const auto& text : texts)
-        phrases.push_back({text, ""});
-    return phrases;
+void AppendUtterance(Stream& stream, const std::vector<float>& audio, const std::string& expected,
+                     std::size_t pause) {
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < audio.size(); ++k)
+        if (std::fabs(audio[k]) >= kAudible)
+            last = k + 1;
+    stream.segments.push_back({stream.samples.size(), stream.samples.size() + last, expected});
+    stream.samples.insert(stream.samples.end(), audio.begin(), audio.end());
+    stream.samples.insert(stream.samples.end(), pause, 0.0f);
 }
-
-} // namespace
 
 const std::vector<Phrase>& CommandPhrases() {
     static const std::vector<Phrase> phrases = {
@@ -175,17 +190,9 @@ Stream Speak(const Voice& voice, const std::vector<Phrase>& texts, const fs::pat
     Stream stream{voice, rate, {}, {}};
     const auto pause = std::size_t(kPauseSeconds * rate);
     stream.samples.assign(pause / 2, 0.0f);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::vector<float> audio = SpeakOne(voice, texts[i].spoken, workDir, int(i), rate);
-        std::size_t last = 0;
-        for (std::size_t k = 0; k < audio.size(); ++k)
-            if (std::fabs(audio[k]) >= kAudible)
-                last = k + 1;
-        Segment segment{stream.samples.size(), stream.samples.size() + last, texts[i].expected};
-        stream.samples.insert(stream.samples.end(), audio.begin(), audio.end());
-        stream.samples.insert(stream.samples.end(), pause, 0.0f);
-        stream.segments.push_back(segment);
-    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        AppendUtterance(stream, SpeakOne(voice, texts[i].spoken, workDir, int(i), rate), texts[i].expected,
+                        pause);
     return stream;
 }
 
@@ -231,12 +238,14 @@ const Corpus& SharedCorpus() {
 }
 
 std::vector<Heard> Feed(Kavrin::SpeechRecognizer& recognizer, const Stream& stream) {
+    return Feed(recognizer, stream, std::size_t(stream.rate / 10));
+}
+
+std::vector<Heard> Feed(Kavrin::SpeechRecognizer& recognizer, const Stream& stream, std::size_t chunk) {
     std::vector<Heard> heard;
-    const std::size_t chunk = std::size_t(stream.rate / 10);
     for (std::size_t at = 0; at < stream.samples.size(); at += chunk) {
         const std::size_t count = std::min(chunk, stream.samples.size() - at);
-        const std::span<const float> chunk(stream.samples.data() + at, count);
-        if (recognizer.AppendAudioData(chunk) != 0) {
+        if (recognizer.AppendAudioData(std::span<const float>(stream.samples.data() + at, count)) != 0) {
             const auto text = recognizer.GetResult().text;
             if (text && !text->empty())
                 heard.push_back({at + count, *text, true});
@@ -249,8 +258,6 @@ std::vector<Heard> Feed(Kavrin::SpeechRecognizer& recognizer, const Stream& stre
     return heard;
 }
 
-namespace {
-// The utterance an answer at `position` belongs to: the last one whose audio had started by then.
 int SegmentAt(const Stream& stream, std::size_t position) {
     int found = -1;
     for (std::size_t i = 0; i < stream.segments.size(); ++i)
@@ -258,7 +265,6 @@ int SegmentAt(const Stream& stream, std::size_t position) {
             found = int(i);
     return found;
 }
-} // namespace
 
 Figures Score(const Stream& stream, const std::vector<Heard>& heard) {
     Figures figures;

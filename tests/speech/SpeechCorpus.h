@@ -45,6 +45,16 @@ struct Stream {
     std::vector<Segment> segments;
 };
 
+// Runs a program (no shell) with its standard output written to `out` and its errors discarded; true
+// when it exits with 0.
+bool RunProgram(const std::vector<std::string>& args, const std::filesystem::path& out = "/dev/null");
+// A file of 16-bit little-endian mono samples, as -1..1.
+std::vector<float> ReadPcm16(const std::filesystem::path& file);
+// Adds one utterance and `pause` samples of silence after it. The segment ends just after the audio's last
+// sample of at least 1 % of full scale.
+void AppendUtterance(Stream& stream, const std::vector<float>& audio, const std::string& expected,
+                     std::size_t pause);
+
 // Speaks each text in turn with a pause after it, at `rate` Hz. Throws std::runtime_error when espeak-ng
 // or sox fails.
 Stream Speak(const Voice& voice, const std::vector<Phrase>& texts, const std::filesystem::path& workDir,
@@ -79,6 +89,11 @@ struct Heard {
 // Feeds the stream in 100 ms chunks (at the stream's rate): after a chunk that ends an utterance the final
 // text is read, otherwise the partial text. Non-empty texts are kept.
 std::vector<Heard> Feed(Kavrin::SpeechRecognizer& recognizer, const Stream& stream);
+// The same in chunks of `chunk` samples (the game feeds one chunk a frame).
+std::vector<Heard> Feed(Kavrin::SpeechRecognizer& recognizer, const Stream& stream, std::size_t chunk);
+// The utterance an answer at `position` belongs to: the last one whose audio had started by then; -1
+// before the first.
+int SegmentAt(const Stream& stream, std::size_t position);
 
 // The rows of the voice command table (1 to 16; 0 for the spell book) that a final text sets off, by the
 // table's own matching: rows 1 to 12 on the whole text, 13 to 16 on each word, the book anywhere.
