@@ -52,7 +52,8 @@ public:
                 {"XDG_DATA_HOME", dataHome().string()},
                 {"XDG_CONFIG_HOME", configHome().string()},
                 {"DISPLAY", ""},
-                {"WAYLAND_DISPLAY", ""}};
+                {"WAYLAND_DISPLAY", ""},
+                vocantis::test::WithoutLeakCheck()};
     }
     std::vector<std::string> Play(std::vector<std::string> args) const {
         args.insert(args.begin(), {"play", "--ports-base", std::to_string(base_)});

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -113,6 +114,15 @@ private:
     bool exited_ = false;
     int exitCode_ = -1;
 };
+
+// A sanitizer build's leak check, off. The GL driver (Mesa) that SDL unloads at exit leaves its allocations
+// behind with no module left to name them, so no suppression can keep them apart from the game's: runs that
+// draw skip the check, and a run without GL (VocantisApp.PlayRunsTheNumberOfFramesAsked) keeps it.
+inline std::pair<std::string, std::string> WithoutLeakCheck() {
+    const char* options = getenv("ASAN_OPTIONS");
+    return {"ASAN_OPTIONS",
+            (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0"};
+}
 
 inline bool CanBind(int type, int port) {
     const int fd = socket(AF_INET, type, 0);

@@ -142,14 +142,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, VocantisCommandLine, ::testing::ValuesIn(kComman
 // ---------------------------------------------------------------- the commands
 
 TEST(VocantisApp, PlayRunsTheNumberOfFramesAsked) {
-    // Its own folders and ports: never the player's, nor those of a game on the default ports.
+    // Its own folders and ports: never the player's, nor those of a game on the default ports. SDL's dummy
+    // driver has no GL, so the game runs without a window and a sanitizer build checks it for leaks whole:
+    // its servers, its world and their ends.
     const vocantis::test::TempFolder home("vocantis-app");
     const std::string env = "env HOME=" + home.path().string() + " XDG_DATA_HOME=" + home.File("data") +
-                            " XDG_CONFIG_HOME=" + home.File("config") + " ";
-    const ProgramRun run = RunProgram(
-        "play --headless --frames 60 --ports-base " + std::to_string(vocantis::test::FreePortsBase()), env);
-    EXPECT_EQ(run.exitCode, 0);
+                            " XDG_CONFIG_HOME=" + home.File("config") + " SDL_VIDEODRIVER=dummy ";
+    const ProgramRun run =
+        RunProgram("play --frames 60 --ports-base " + std::to_string(vocantis::test::FreePortsBase()), env);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("60 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("started here"), std::string::npos) << run.output;
 }
 
 TEST(VocantisApp, BackendServesJoinAndPresenceMovesRoomCounts) {
