@@ -115,13 +115,18 @@ private:
     int exitCode_ = -1;
 };
 
+// ASAN_OPTIONS as this test has them, with `option` added (a later option wins over an earlier one).
+inline std::string AsanOptionsWith(const std::string& option) {
+    const char* options = getenv("ASAN_OPTIONS");
+    return (options && *options ? std::string(options) + ":" : std::string()) + option;
+}
+
 // A sanitizer build's leak check, off. The GL driver (Mesa) that SDL unloads at exit leaves its allocations
 // behind with no module left to name them, so no suppression can keep them apart from the game's: runs that
-// draw skip the check, and a run without GL (VocantisApp.PlayRunsTheNumberOfFramesAsked) keeps it.
+// draw skip the check, and a run without GL (VocantisApp.PlayRunsTheNumberOfFramesAsked) turns it on, also
+// where the tests themselves run without it.
 inline std::pair<std::string, std::string> WithoutLeakCheck() {
-    const char* options = getenv("ASAN_OPTIONS");
-    return {"ASAN_OPTIONS",
-            (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0"};
+    return {"ASAN_OPTIONS", AsanOptionsWith("detect_leaks=0")};
 }
 
 inline bool CanBind(int type, int port) {

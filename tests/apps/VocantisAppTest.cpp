@@ -147,7 +147,8 @@ TEST(VocantisApp, PlayRunsTheNumberOfFramesAsked) {
     // its servers, its world and their ends.
     const vocantis::test::TempFolder home("vocantis-app");
     const std::string env = "env HOME=" + home.path().string() + " XDG_DATA_HOME=" + home.File("data") +
-                            " XDG_CONFIG_HOME=" + home.File("config") + " SDL_VIDEODRIVER=dummy ";
+                            " XDG_CONFIG_HOME=" + home.File("config") + " SDL_VIDEODRIVER=dummy" +
+                            " ASAN_OPTIONS='" + vocantis::test::AsanOptionsWith("detect_leaks=1") + "' ";
     const ProgramRun run =
         RunProgram("play --frames 60 --ports-base " + std::to_string(vocantis::test::FreePortsBase()), env);
     EXPECT_EQ(run.exitCode, 0) << run.output;
