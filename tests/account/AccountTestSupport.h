@@ -4,6 +4,7 @@
 // has been handled.
 
 #include "tests/support/Sockets.h"
+#include "tests/support/StubHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -137,68 +138,11 @@ private:
     int port_ = 0;
 };
 
-// A tiny HTTP server that records every POST and answers each path with a canned status and body.
-class StubServer {
+// The backend stand-in that records every POST and answers each path with a canned status and body, as
+// plain text.
+class StubServer : public vocantis::test::StubHttpServer {
 public:
-    struct Request {
-        std::string path;
-        std::string body;
-        std::string contentType;
-    };
-    struct Reply {
-        int status = 200;
-        std::string body;
-        int delayMs = 0;
-    };
-
-    StubServer() {
-        server_.Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-            Reply reply;
-            {
-                std::lock_guard lock(mutex_);
-                requests_.push_back({request.path, request.body, request.get_header_value("Content-Type")});
-                if (auto it = replies_.find(request.path); it != replies_.end())
-                    reply = it->second;
-            }
-            if (reply.delayMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-            response.status = reply.status;
-            response.set_content(reply.body, "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~StubServer() {
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void Answer(const std::string& path, Reply reply) {
-        std::lock_guard lock(mutex_);
-        replies_[path] = std::move(reply);
-    }
-    std::vector<Request> Requests() const {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    size_t Count(const std::string& path) const {
-        std::lock_guard lock(mutex_);
-        size_t n = 0;
-        for (const Request& r : requests_)
-            n += r.path == path;
-        return n;
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<Request> requests_;
-    std::map<std::string, Reply> replies_;
+    StubServer() : StubHttpServer("text/plain") {}
 };
 
 // A world with the menu scene loaded against a backend URL; the account object and the lobby component.

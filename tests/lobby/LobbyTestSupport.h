@@ -5,6 +5,7 @@
 // and raw TCP servers that misbehave in the ways a presence server can.
 
 #include "tests/support/Sockets.h"
+#include "tests/support/StubHttpServer.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -212,57 +213,8 @@ public:
     }
 };
 
-// An HTTP server that records every POST body and answers each path with a canned status and body.
-class CannedServer {
-public:
-    struct Reply {
-        int status = 200;
-        std::string body;
-    };
-
-    CannedServer() {
-        // One request a connection: a client's idle keep-alive connection would hold up the stop.
-        server_.set_keep_alive_max_count(1);
-        server_.Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-            Reply reply;
-            {
-                std::lock_guard lock(mutex_);
-                bodies_[request.path].push_back(request.body);
-                if (auto it = replies_.find(request.path); it != replies_.end())
-                    reply = it->second;
-            }
-            response.status = reply.status;
-            response.set_content(reply.body, "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~CannedServer() {
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void Answer(const std::string& path, Reply reply) {
-        std::lock_guard lock(mutex_);
-        replies_[path] = std::move(reply);
-    }
-    std::vector<std::string> Bodies(const std::string& path) const {
-        std::lock_guard lock(mutex_);
-        const auto it = bodies_.find(path);
-        return it == bodies_.end() ? std::vector<std::string>{} : it->second;
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::map<std::string, std::vector<std::string>> bodies_;
-    std::map<std::string, Reply> replies_;
-};
+// The backend stand-in that records every POST and answers each path with a canned status and body.
+using CannedServer = vocantis::test::StubHttpServer;
 
 // A TCP server on 127.0.0.1 that misbehaves in one way, on a thread of its own.
 class RawServer {
@@ -276,12 +228,7 @@ public:
 
     explicit RawServer(Kind kind) : kind_(kind) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        sockaddr_in address = vocantis::test::BindLoopback(listener_);
         port_ = ntohs(address.sin_port);
         listen(listener_, kind_ == Kind::NeverAccepts ? 0 : 16);
         if (kind_ == Kind::NeverAccepts) {

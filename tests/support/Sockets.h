@@ -13,17 +13,23 @@
 
 namespace vocantis::test {
 
-// A TCP port on 127.0.0.1 that was free a moment ago (for a server started in another process).
-inline int FreeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// Binds the socket to a free port on 127.0.0.1 and returns the address it got.
+inline sockaddr_in BindLoopback(int fd) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
     bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return address;
+}
+
+// A TCP port on 127.0.0.1 that was free a moment ago (for a server started in another process).
+inline int FreeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int port = ntohs(BindLoopback(fd).sin_port);
     close(fd);
-    return ntohs(address.sin_port);
+    return port;
 }
 
 // A port that refuses connections: bound, so nobody else takes it, but not listening.
@@ -31,13 +37,7 @@ class RefusingPort {
 public:
     RefusingPort() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        port_ = ntohs(BindLoopback(fd_).sin_port);
     }
     ~RefusingPort() { close(fd_); }
     RefusingPort(const RefusingPort&) = delete;
