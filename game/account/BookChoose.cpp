@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/common/KeepOnePerRun.h"
 
 namespace game {
 
@@ -10,14 +11,7 @@ engine::Ref<BookChoose>& BookChoose::Instance(engine::World& world) {
 }
 
 void BookChoose::Awake() {
-    engine::Ref<BookChoose>& instance = Instance(world());
-    const BookChoose* live = instance.Get();
-    if (live && live != this && !live->gameObject().destroyRequested()) {
-        world().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(gameObject());
+    KeepOnePerRun(*this);
 }
 
 } // namespace game

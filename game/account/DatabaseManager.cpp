@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/common/KeepOnePerRun.h"
 
 namespace game {
 
@@ -11,15 +12,8 @@ engine::Ref<DatabaseManager>& DatabaseManager::Instance(engine::World& world) {
 }
 
 void DatabaseManager::Awake() {
-    engine::Ref<DatabaseManager>& instance = Instance(world());
-    const DatabaseManager* live = instance.Get();
-    if (live && live != this && !live->gameObject().destroyRequested()) {
-        world().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(gameObject());
-    log().Info("DatabaseManager started");
+    if (KeepOnePerRun(*this))
+        log().Info("DatabaseManager started");
 }
 
 } // namespace game

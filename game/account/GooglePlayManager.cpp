@@ -15,6 +15,7 @@
 #include "game/account/SessionToken.h"
 #include "game/account/WithoutSecrets.h"
 #include "game/common/GameSettings.h"
+#include "game/common/KeepOnePerRun.h"
 #include "game/common/Names.h"
 #include "game/lobby/Multiplayer.h"
 
@@ -89,15 +90,8 @@ engine::Ref<GooglePlayManager>& GooglePlayManager::Instance(engine::World& world
 
 void GooglePlayManager::Awake() {
     baseUrl = GameSettings::Of(world()).backendBaseUrl;
-    engine::Ref<GooglePlayManager>& instance = Instance(world());
-    const GooglePlayManager* live = instance.Get();
-    if (live && live != this && !live->gameObject().destroyRequested()) {
+    if (!KeepOnePerRun(*this))
         laterCopy_ = true;
-        world().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(gameObject());
 }
 
 void GooglePlayManager::Update() {

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/common/GameSettings.h"
+#include "game/common/KeepOnePerRun.h"
 
 namespace game {
 
@@ -28,16 +29,10 @@ ServerSocketManager* ServerSocketManager::Find(engine::World& world) {
 }
 
 void ServerSocketManager::Awake() {
-    engine::Ref<ServerSocketManager>& instance = Instance(world());
-    const ServerSocketManager* live = instance.Get();
-    if (live && live != this && !live->gameObject().destroyRequested()) {
+    if (!KeepOnePerRun(*this)) {
         // A later visit of the menu: the notifier of the run keeps its connection and its room name.
         laterCopy_ = true;
-        world().Destroy(&gameObject());
-        return;
     }
-    instance = this;
-    world().DontDestroyOnLoad(gameObject());
 }
 
 void ServerSocketManager::ConnectToTCPServer() {
