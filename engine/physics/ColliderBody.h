@@ -59,6 +59,11 @@ struct ColliderBody {
     Quaternion syncedRotation;
     bool poseWarned = false;
 
+    // The collision object's revision (Bullet counts every new pose and shape) at the last narrow phase,
+    // and whether it changed for this one; a fresh object counts as changed.
+    int seenRevision = -1;
+    bool changedThisStep = true;
+
     // Shape-frame pose in the world, from the collision object.
     Vector3 position() const {
         const btVector3& o = object->getWorldTransform().getOrigin();

@@ -78,6 +78,24 @@ public:
     }
 };
 
+// Neither side of the pair has moved or changed since its last narrow-phase test, so testing again would
+// find the same contacts: they stay as they are. Simulated bodies are always tested (the solver moves them
+// inside the step). Most pairs are avatars standing in trigger zones, whose deep overlap is costly to
+// measure.
+bool Unchanged(const ColliderBody& body) {
+    return body.role != ColliderBody::Role::Dynamic && !body.changedThisStep;
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (pair.m_algorithm) { // tested before: at the narrow phase where the pair first met, or since
+        const ColliderBody* a = BodyOf(pair.m_pProxy0);
+        const ColliderBody* b = BodyOf(pair.m_pProxy1);
+        if (a && b && Unchanged(*a) && Unchanged(*b))
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 const char* KindName(const ColliderBody& body) {
     if (body.controller)
         return "CharacterController";
@@ -121,6 +139,7 @@ PhysicsScene::PhysicsScene(World& world) : world_(world) {
         std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(NearCallback);
     dynamics_->setForceUpdateAllAabbs(false);
     dynamics_->setGravity(btVector3(0, 0, 0)); // each body gets its own (or none)
 }
@@ -424,6 +443,7 @@ void PhysicsScene::CreateObject(ColliderBody& body) {
             object->setCcdSweptSphereRadius(inner * 0.8f);
         }
         object->setUserPointer(&body);
+        body.seenRevision = -1;
         btRigidBody* raw = object.get();
         body.object = std::move(object);
         dynamics_->addRigidBody(raw, group, mask);
@@ -441,6 +461,7 @@ void PhysicsScene::CreateObject(ColliderBody& body) {
             object->forceActivationState(DISABLE_DEACTIVATION);
         }
         object->setUserPointer(&body);
+        body.seenRevision = -1;
         btCollisionObject* raw = object.get();
         body.object = std::move(object);
         dynamics_->addCollisionObject(raw, group, mask);
@@ -495,6 +516,7 @@ void PhysicsScene::Step(float dt) {
     DetectChanges();
     SyncPoses();
     ApplyVelocities(dt);
+    NoteChanges();
     dynamics_->stepSimulation(dt, 0);
     WriteBack();
     CollectPairs();
@@ -516,6 +538,14 @@ void PhysicsScene::DetectChanges() {
     for (size_t i = 0; i < dirty_.size(); ++i)
         Rebuild(*dirty_[i]);
     dirty_.clear();
+}
+
+void PhysicsScene::NoteChanges() {
+    for (ColliderBody* b : bodies_) {
+        const int revision = b->object ? b->object->getUpdateRevisionInternal() : -1;
+        b->changedThisStep = b->seenRevision == -1 || revision != b->seenRevision;
+        b->seenRevision = revision;
+    }
 }
 
 void PhysicsScene::SyncPoses() {

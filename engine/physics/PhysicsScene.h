@@ -108,6 +108,7 @@ private:
 
     void SettleFresh();
     void DetectChanges();
+    void NoteChanges();
     void SyncPoses();
     void ApplyVelocities(float dt);
     void WriteBack();
