@@ -1,9 +1,11 @@
 // The main cases once more over real ENet on 127.0.0.1, with the relay on a free port in its own thread.
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "UdpClients.h"
 #include "engine/net/EnetTransport.h"
 #include "engine/net/relay/EnetRelayServer.h"
 
@@ -14,48 +16,25 @@ namespace {
 class NetEnet : public ::testing::Test {
 protected:
     EnetRelayServer server;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-    std::vector<std::unique_ptr<World>> worlds;
-    std::shared_ptr<Content> content = MakeContent();
+    std::optional<RelayThread> relay;
+    UdpClients clients;
+    std::vector<std::unique_ptr<World>>& worlds = clients.worlds;
 
     void SetUp() override {
         server.core().log.SetEcho(std::getenv("VOCANTIS_LOG") != nullptr);
         server.core().log.StartCapture();
         ASSERT_TRUE(server.Start({.port = 0, .bindAddress = "127.0.0.1"}));
         ASSERT_NE(server.port(), 0);
-        thread = std::thread([this] { server.Run(stop); });
+        relay.emplace(server);
     }
     void TearDown() override {
         worlds.clear();
-        stop = true;
-        if (thread.joinable())
-            thread.join();
+        relay.reset();
     }
-    World& AddClient(const std::string& name) {
-        worlds.push_back(std::make_unique<World>(WorldOptions{
-            .content = content, .name = name, .echoLog = std::getenv("VOCANTIS_LOG") != nullptr}));
-        World& w = *worlds.back();
-        w.log.StartCapture();
-        Probe(w);
-        NetClient& net = w.Service<NetClient>();
-        net.settings = NetSettings{.host = "127.0.0.1", .port = server.port(), .nickname = name};
-        net.ConnectUsingSettings();
-        return w;
-    }
-    NetClient& net(size_t i) { return worlds[i]->Service<NetClient>(); }
-    // Steps every world on the real clock until done() or the time is up.
+    World& AddClient(const std::string& name) { return clients.Add(name, server.port()); }
+    NetClient& net(size_t i) { return clients.net(i); }
     bool Until(const std::function<bool()>& done, double seconds = 5.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            for (auto& w : worlds)
-                if (w)
-                    w->Step(1.0f / 120.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return clients.Until(done, seconds);
     }
     void Enter(size_t i, const std::string& room) {
         ASSERT_TRUE(Until([&] { return net(i).isConnected(); })) << i;
