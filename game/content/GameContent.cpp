@@ -12,6 +12,7 @@
 #include "game/content/PlayerTemplate.h"
 #include "game/content/SpeechTestScene.h"
 #include "game/content/SpellTemplates.h"
+#include "game/content/VoiceContent.h"
 
 namespace game {
 
@@ -19,10 +20,15 @@ std::shared_ptr<const engine::Content> MakeGameContent() {
     auto content = std::make_shared<engine::Content>();
     // Scenes, by build index.
     content->AddScene(Scenes::Menu, "Menu", BuildMenuScene);
-    content->AddScene(Scenes::Arena, "Arena", BuildArenaScene);
+    content->AddScene(Scenes::Arena, "Arena", [](engine::World& world) {
+        BuildArenaScene(world);
+        BuildArenaVoice(world);
+    });
     content->AddScene(Scenes::SpeechTest, "SpeechTest", BuildSpeechTestScene);
     // Object templates, by name.
-    content->AddTemplate("Player", BuildPlayer);
+    content->AddTemplate("Player", [](engine::World& world) -> engine::GameObject& {
+        return AddVoiceChatFeed(BuildPlayer(world));
+    });
     content->AddTemplate("DeathEffect", BuildDeathEffect);
     content->AddTemplate("HealBox", BuildHealBox);
     content->AddTemplate("FakeBody", BuildFakeBody); // the decoy bodies of a "Switch" player

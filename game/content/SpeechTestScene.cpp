@@ -3,11 +3,16 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/media/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/common/GameSettings.h"
 #include "game/lobby/ExitMode.h"
 #include "game/lobby/GameMM.h"
+#include "game/voice/AudioPlayer.h"
+#include "game/voice/AudioRecorder.h"
+#include "game/voice/SpeechRecognizerB.h"
 
 namespace game {
 
@@ -41,7 +46,26 @@ void BuildSpeechTestScene(engine::World& world) {
 
     engine::GameObject& page = world.CreateObject("Lobby", &canvas);
     Label(world, "Title", page.transform(), "Speech test: say a spell");
-    Label(world, "Result", page.transform(), "");
+    engine::Text& result = Label(world, "Result", page.transform(), "");
+
+    // What the recognizer hears: the microphone, or a prepared clip given to the clip player's source
+    // (its controls start, stop and pause it); the last of them to be ready feeds the recognizer.
+    SpeechRecognizerB& recognizer = world.CreateObject("SpeechRecognizer").AddComponent<SpeechRecognizerB>();
+    recognizer.newtextres = result;
+    auto feed = [ref = engine::Ref<SpeechRecognizerB>(recognizer)](Kavrin::IAudioProvider& provider) {
+        if (ref)
+            ref->OnDataProviderReady(provider);
+    };
+    AudioRecorder& microphone = world.CreateObject("Microphone").AddComponent<AudioRecorder>();
+    microphone.MicrophoneIndex = GameSettings::Of(world).microphoneIndex;
+    microphone.MicReady.AddListener(feed);
+    engine::GameObject& clipObject = world.CreateObject("ClipPlayer");
+    AudioPlayer& clip = clipObject.AddComponent<AudioPlayer>();
+    clip.audioSource = clipObject.AddComponent<engine::AudioSource>();
+    clip.AudioReady.AddListener(feed);
+    AddButton(world, "PlayClip", page.transform(), "Play clip", clip, [](AudioPlayer& p) { p.OnStart(); });
+    AddButton(world, "StopClip", page.transform(), "Stop clip", clip, [](AudioPlayer& p) { p.OnStop(); });
+    AddButton(world, "PauseClip", page.transform(), "Pause clip", clip, [](AudioPlayer& p) { p.Pause(); });
 
     engine::Text& leaving = Label(world, "LobbyText", canvas, "Back to the menu...");
     leaving.gameObject().SetActive(false);

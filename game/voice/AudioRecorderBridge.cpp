@@ -18,8 +18,11 @@ void AudioRecorderBridge::Awake() {
     if (!recorder)
         return;
     recorder->SourceType = engine::InputSourceType::Factory;
+    // No reader while the microphone records nothing: the voice chat then has nothing to judge and leaves
+    // its transmitting flag alone, as it does without a microphone of its own.
     recorder->InputFactory = [self = engine::Ref<AudioRecorderBridge>(this)]() -> engine::AudioReader* {
-        return self.Get();
+        AudioRecorderBridge* bridge = self.Get();
+        return bridge && bridge->audioRecorder && bridge->audioRecorder->IsRecording() ? bridge : nullptr;
     };
     configured_ = true;
 }

@@ -161,6 +161,10 @@ TEST_F(Bridge, BecomesTheVoiceChatsFactoryInput) {
     EXPECT_EQ(chat->SourceType, engine::InputSourceType::Factory);
     ASSERT_TRUE(chat->InputFactory);
     EXPECT_EQ(chat->InputFactory(), bridge);
+    recorder->OnStop();
+    EXPECT_EQ(chat->InputFactory(), nullptr) << "no reader while the microphone records nothing";
+    ASSERT_TRUE(recorder->OnStart());
+    EXPECT_EQ(chat->InputFactory(), bridge);
     EXPECT_EQ(bridge->SamplingRate(), kRate);
     EXPECT_EQ(bridge->Channels(), 1);
     EXPECT_EQ(bridge->Error(), nullptr);
