@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ArenaBenchRoom.h"
 #include "engine/net/HubHarness.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkView.h"
@@ -57,39 +58,15 @@ const PoolSpot kPools[] = {{{0, 0.3f, -60}, DamageSpells::kCold},
                            {{-20, 0.3f, -100}, DamageSpells::kCold}};
 constexpr int kFireballs = 6, kBlackBalls = 3, kFlameBalls = 3;
 
-class BusyRoom {
+class BusyRoom : public bench::ArenaBenchRoom {
 public:
-    BusyRoom() : h({}, game::MakeGameContent()) {
+    BusyRoom() : ArenaBenchRoom(kRoom) {
         for (int i = 0; i < kPlayers; ++i)
-            Join("Player" + std::to_string(i));
-        h.Run(6.0);
-        for (int i = 0; i < kPlayers; ++i) {
-            PlayerManager& own = *Owned(size_t(i));
-            own.playerm->controller->SetEnabled(false);
-            own.transform().SetPositionAndRotation(kStands[i], {});
-            own.playerm->controller->SetEnabled(true);
-        }
+            Place(size_t(i), kStands[i]);
         h.Run(1.0);
         for (engine::GameObject* o : world().FindGameObjectsWithTag(game::Tags::Player))
             if (auto* pm = o->GetComponent<PlayerManager>())
                 casters.push_back(pm);
-    }
-
-    engine::World& world() { return h.client(0); }
-
-    PlayerManager* Owned(size_t client) {
-        for (engine::GameObject* o : h.client(client).FindGameObjectsWithTag(game::Tags::Player))
-            if (auto* pm = o->GetComponent<PlayerManager>(); pm && pm->ph->isMine())
-                return pm;
-        return nullptr;
-    }
-
-    int Live(std::string_view name) {
-        int n = 0;
-        for (auto* t : world().FindObjectsOfType<engine::Transform>())
-            if (t->gameObject().name == name && !t->gameObject().destroyRequested())
-                ++n;
-        return n;
     }
 
     // Tops client 0 up to two black holes, four pools and 12 projectiles.
@@ -113,15 +90,6 @@ public:
         for (int n = Live(game::BallTemplates::FlameBall); n < kFlameBalls; ++n)
             ThrowBall(game::BallTemplates::FlameBall, DamageSpells::kHot);
     }
-    // The other clients and the hub, outside the measurement.
-    void StepOthers() {
-        h.hub.Step(kFrame);
-        for (size_t i = 1; i < kPlayers; ++i)
-            h.client(i).Step(kFrame);
-        world().log.ClearCapture(); // the harness keeps every line for tests; a game does not
-    }
-
-    engine::HubHarness h;
     std::vector<PlayerManager*> casters;
 
 private:
@@ -165,28 +133,6 @@ private:
             hole->Setup(launcher, launcher.playerm);
         if (auto* flame = ball->GetComponent<game::FlameBallScript>())
             flame->Setup(launcher, launcher.playerm, std::string(kind));
-    }
-
-    void Join(const std::string& nick) {
-        const size_t index = h.clientCount();
-        engine::World& w = h.AddClient(nick);
-        game::GameSettings::Of(w).backendBaseUrl = "http://127.0.0.1:9";
-        {
-            engine::World::BuildScope scope(w);
-            w.CreateObject("GooglePlay").AddComponent<game::GooglePlayManager>().skins = {0, 0, 0};
-        }
-        w.prefs.SetString(game::PrefKeys::Nick, nick);
-        engine::NetClient& net = h.net(index);
-        net.automaticallySyncScene = true;
-        h.RunUntil([&] { return net.isConnected(); });
-        if (index == 0) {
-            net.CreateRoom(kRoom, {.maxPlayers = kPlayers});
-            h.RunUntil([&] { return net.inRoom(); });
-            net.LoadLevel(game::Scenes::Arena);
-        } else {
-            net.JoinRoom(kRoom);
-        }
-        h.RunUntil([&] { return Owned(index) != nullptr; });
     }
 };
 

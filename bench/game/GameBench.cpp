@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ArenaBenchRoom.h"
 #include "engine/media/Animator.h"
 #include "engine/net/HubHarness.h"
 #include "engine/net/NetworkView.h"
@@ -34,65 +35,19 @@ constexpr int kPlayers = 6;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A room of six players in the arena, every avatar past its start-up.
-class Room {
+class Room : public bench::ArenaBenchRoom {
 public:
-    Room() : h({}, game::MakeGameContent()) {
-        for (int i = 0; i < kPlayers; ++i)
-            Join("Player" + std::to_string(i));
-        h.Run(6.0);
-    }
+    Room() : ArenaBenchRoom("bench") {}
 
-    std::vector<PlayerManager*> Copies(size_t client) {
-        std::vector<PlayerManager*> out;
-        for (engine::GameObject* o : h.client(client).FindGameObjectsWithTag(game::Tags::Player))
-            if (auto* pm = o->GetComponent<PlayerManager>())
-                out.push_back(pm);
-        return out;
-    }
-    PlayerManager* Owned(size_t client) {
-        for (PlayerManager* pm : Copies(client))
-            if (pm->ph->isMine())
-                return pm;
-        return nullptr;
-    }
     // Each player stands on a line facing north, 4 units behind the next one, so every ray strikes the
     // avatar in front of it (the last one looks at the empty arena).
     void LineUp() {
-        for (size_t i = 0; i < kPlayers; ++i) {
-            PlayerManager& own = *Owned(i);
-            own.playerm->controller->SetEnabled(false);
-            own.transform().SetPositionAndRotation({0, 2.38f, -20 + 4.0f * float(i)}, {});
-            own.playerm->controller->SetEnabled(true);
-        }
+        for (size_t i = 0; i < kPlayers; ++i)
+            Place(i, {0, 2.38f, -20 + 4.0f * float(i)});
         h.Run(0.5);
     }
     game::RoundManager& Referee(size_t client) {
         return *h.client(client).Find("RoundManager")->GetComponent<game::RoundManager>();
-    }
-
-    engine::HubHarness h;
-
-private:
-    void Join(const std::string& nick) {
-        const size_t index = h.clientCount();
-        engine::World& world = h.AddClient(nick);
-        game::GameSettings::Of(world).backendBaseUrl = "http://127.0.0.1:9";
-        {
-            engine::World::BuildScope scope(world);
-            world.CreateObject("GooglePlay").AddComponent<game::GooglePlayManager>().skins = {0, 0, 0};
-        }
-        world.prefs.SetString(game::PrefKeys::Nick, nick);
-        engine::NetClient& net = h.net(index);
-        net.automaticallySyncScene = true;
-        h.RunUntil([&] { return net.isConnected(); });
-        if (index == 0) {
-            net.CreateRoom("bench", {.maxPlayers = kPlayers});
-            h.RunUntil([&] { return net.inRoom(); });
-            net.LoadLevel(game::Scenes::Arena);
-        } else {
-            net.JoinRoom("bench");
-        }
-        h.RunUntil([&] { return Owned(index) != nullptr; });
     }
 };
 
@@ -142,10 +97,7 @@ void BM_ClientFrameSixPlayers(benchmark::State& state) {
     room.Referee(0).isRoundActive = true;
     for (auto _ : state) {
         state.PauseTiming();
-        room.h.hub.Step(kFrame);
-        for (size_t i = 1; i < kPlayers; ++i)
-            room.h.client(i).Step(kFrame);
-        room.h.client(0).log.ClearCapture(); // the harness keeps every line for tests; a game does not
+        room.StepOthers();
         state.ResumeTiming();
         room.h.client(0).Step(kFrame);
     }
@@ -200,10 +152,7 @@ void BM_ClientFrameSixPlayersRunning(benchmark::State& state) {
     StartRunningInCircles(room);
     for (auto _ : state) {
         state.PauseTiming();
-        room.h.hub.Step(kFrame);
-        for (size_t i = 1; i < kPlayers; ++i)
-            room.h.client(i).Step(kFrame);
-        room.h.client(0).log.ClearCapture();
+        room.StepOthers();
         state.ResumeTiming();
         room.h.client(0).Step(kFrame);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ArenaBenchRoom.h"
 #include "bench/physics/CountingAllocator.h"
 #include "engine/net/HubHarness.h"
 #include "engine/net/NetClient.h"
@@ -42,40 +43,16 @@ constexpr char kRoom[] = "spells";
 // Bullet's own allocations are counted too; this runs before any physics world exists.
 const bool kBulletCounted = (bench::CountBulletAllocations(), true);
 
-class SpellRoom {
+class SpellRoom : public bench::ArenaBenchRoom {
 public:
-    SpellRoom() : h({}, game::MakeGameContent()) {
-        for (int i = 0; i < kPlayers; ++i)
-            Join("Player" + std::to_string(i));
-        h.Run(6.0);
+    SpellRoom() : ArenaBenchRoom(kRoom) {
         // The six stand in a row in the south half, out of the way of the effects below.
-        for (int i = 0; i < kPlayers; ++i) {
-            PlayerManager& own = *Owned(size_t(i));
-            own.playerm->controller->SetEnabled(false);
-            own.transform().SetPositionAndRotation({-20 + 8.0f * float(i), 1, -60}, {});
-            own.playerm->controller->SetEnabled(true);
-        }
+        for (int i = 0; i < kPlayers; ++i)
+            Place(size_t(i), {-20 + 8.0f * float(i), 1, -60});
         h.Run(0.5);
         for (engine::GameObject* o : world().FindGameObjectsWithTag(game::Tags::Player))
             if (auto* pm = o->GetComponent<PlayerManager>())
                 launchers.push_back(pm->GetComponent<ExplosionFireball>());
-    }
-
-    engine::World& world() { return h.client(0); }
-
-    PlayerManager* Owned(size_t client) {
-        for (engine::GameObject* o : h.client(client).FindGameObjectsWithTag(game::Tags::Player))
-            if (auto* pm = o->GetComponent<PlayerManager>(); pm && pm->ph->isMine())
-                return pm;
-        return nullptr;
-    }
-
-    int Live(std::string_view name) {
-        int n = 0;
-        for (auto* t : world().FindObjectsOfType<engine::Transform>())
-            if (t->gameObject().name == name && !t->gameObject().destroyRequested())
-                ++n;
-        return n;
     }
 
     // A fireball thrown from high above the north half, climbing: it meets nothing (not even another
@@ -103,15 +80,6 @@ public:
         for (engine::GameObject* o : doomed)
             world().DestroyImmediate(o);
     }
-    // The other clients and the hub, outside the measurement.
-    void StepOthers() {
-        h.hub.Step(kFrame);
-        for (size_t i = 1; i < kPlayers; ++i)
-            h.client(i).Step(kFrame);
-        world().log.ClearCapture(); // the harness keeps every line for tests; a game does not
-    }
-
-    engine::HubHarness h;
     std::vector<ExplosionFireball*> launchers;
 
 private:
@@ -126,28 +94,6 @@ private:
         body->useGravity = false;
         body->velocity = forward * launcher.fireballSpeed;
         ball->GetComponent<game::FireBallScript>()->Setup(launcher, launcher.playerm);
-    }
-
-    void Join(const std::string& nick) {
-        const size_t index = h.clientCount();
-        engine::World& w = h.AddClient(nick);
-        game::GameSettings::Of(w).backendBaseUrl = "http://127.0.0.1:9";
-        {
-            engine::World::BuildScope scope(w);
-            w.CreateObject("GooglePlay").AddComponent<game::GooglePlayManager>().skins = {0, 0, 0};
-        }
-        w.prefs.SetString(game::PrefKeys::Nick, nick);
-        engine::NetClient& net = h.net(index);
-        net.automaticallySyncScene = true;
-        h.RunUntil([&] { return net.isConnected(); });
-        if (index == 0) {
-            net.CreateRoom(kRoom, {.maxPlayers = kPlayers});
-            h.RunUntil([&] { return net.inRoom(); });
-            net.LoadLevel(game::Scenes::Arena);
-        } else {
-            net.JoinRoom(kRoom);
-        }
-        h.RunUntil([&] { return Owned(index) != nullptr; });
     }
 };
 
