@@ -128,6 +128,15 @@ TEST(NetPacketPool, ABufferReturnsOnlyWhenNoPacketHoldsIt) {
     EXPECT_EQ(pool.size(), 2u);
 }
 
+TEST(NetPacketPool, ABufferThatCarriedALargePacketGivesItsStorageBack) {
+    PacketPool pool;
+    pool.Acquire()->assign(PacketPool::kKeptCapacity * 4, 1);
+    const std::shared_ptr<Bytes> again = pool.Acquire();
+    EXPECT_EQ(pool.size(), 1u);
+    EXPECT_TRUE(again->empty());
+    EXPECT_LE(again->capacity(), PacketPool::kKeptCapacity);
+}
+
 TEST(NetPacketPool, PastItsLimitPacketsStillGetBuffersOfTheirOwn) {
     PacketPool pool;
     std::vector<std::shared_ptr<Bytes>> inFlight;

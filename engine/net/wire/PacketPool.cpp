@@ -8,6 +8,8 @@ std::shared_ptr<Bytes> PacketPool::Acquire() {
             next_ = 0;
         std::shared_ptr<Bytes>& buffer = buffers_[next_++];
         if (buffer.use_count() == 1) {
+            if (buffer->capacity() > kKeptCapacity)
+                Bytes().swap(*buffer);
             buffer->clear();
             return buffer;
         }

@@ -15,6 +15,9 @@ class PacketPool {
 public:
     // Buffers kept for reuse; past this many in flight at once, a packet gets a buffer of its own.
     static constexpr size_t kMaxBuffers = 1024;
+    // A buffer that grew past this for a rare large packet gives its storage back when it is reused, so
+    // the pool's memory stays near kMaxBuffers ordinary packets.
+    static constexpr size_t kKeptCapacity = 8 * 1024;
 
     // An empty buffer that no packet in flight holds, with the storage it had.
     std::shared_ptr<Bytes> Acquire();
