@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "SoundTestSupport.h"
 #include "SpeechCorpus.h"
+#include "engine/audio/AudioDevices.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "game/common/GameSettings.h"
+#include "game/common/Names.h"
+#include "game/content/GameContent.h"
 #include "game/voice/AssetCopyPlugin.h"
 #include "game/voice/SpeechRecognizerB.h"
 
@@ -140,6 +144,55 @@ TEST(BoundedQueue, DropsTheOldestWhenFull) {
     while (std::optional<int> v = queue.TryDequeue())
         out.push_back(*v);
     EXPECT_EQ(out, (std::vector<int>{3, 4, 5}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace game;
+
+// The speech test scene: its recognizer shows on the "Result" label what the microphone heard.
+TEST(SpeechTestScene, ShowsWhatTheMicrophoneHeard) {
+    speechtest::TempFolder folder;
+    const speechtest::Stream said = speechtest::Speak(
+        {"en-us", 150}, {{"shield", "shield"}, {"black hole", "black hole"}}, folder.Path());
+    const std::string wav = (folder.Path() / "said.wav").string();
+    soundtest::WriteWav(wav, said.samples, said.rate);
+
+    engine::World w{engine::WorldOptions{.content = MakeGameContent(), .name = "speech", .echoLog = false}};
+    GameSettings::Of(w).speechLibrary = speechtest::EngineLibrary();
+    w.Service<engine::AudioDevices>().Configure({.microphone = wav});
+    w.LoadScene(Scenes::SpeechTest);
+    w.Step(kFrame);
+    engine::GameObject* resultObject = w.Find("Result");
+    ASSERT_NE(resultObject, nullptr);
+    engine::Text& result = *resultObject->GetComponent<engine::Text>();
+    SpeechRecognizerB& twin = *w.Find("SpeechRecognizer")->GetComponent<SpeechRecognizerB>();
+
+    std::vector<std::string> shown;
+    const double heardAll = double(said.samples.size()) / said.rate + 2.0;
+    for (double t = 0; t < heardAll; t += kFrame) {
+        w.Step(kFrame);
+        for (int waited = 0; waited < 500 && twin.bufferQueue().Count() > 0; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!result.text.empty() && (shown.empty() || shown.back() != result.text))
+            shown.push_back(result.text);
+    }
+    ASSERT_TRUE(twin.initialised()) << twin.startFailure();
+    std::string all;
+    for (const std::string& s : shown)
+        all += "[" + s + "]";
+    // Heard as the command table would take it ("field" is a shield too).
+    size_t shield = shown.size(), hole = shown.size();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shield == shown.size() && speechtest::CommandRows(shown[i]) == speechtest::CommandRows("shield"))
+            shield = i;
+        if (speechtest::CommandRows(shown[i]) == speechtest::CommandRows("black hole"))
+            hole = i;
+    }
+    EXPECT_LT(shield, hole) << all;
+    EXPECT_LT(hole, shown.size()) << all;
 }
 
 } // namespace
