@@ -13,38 +13,17 @@
 #include "game/avatar/PlayerMovement.h"
 #include "game/spells/ExplosionFireball.h"
 #include "tests/avatar/ArenaHarness.h"
+#include "tests/avatar/ArenaSteps.h"
 
 namespace game::testing {
 
-struct Link {
-    double latency; // one way, seconds
-    const char* name;
-};
-
-inline void PrintTo(const Link& link, std::ostream* out) {
-    *out << link.name;
-}
-
 inline const Link kLinks[] = {{0, "0ms"}, {0.03, "30ms"}};
-
-inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
-    return info.param.name;
-}
 
 inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, const std::string& what,
                        float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
-// Live objects of that name in the world (the client-local effects are plain objects).
-inline int CountObjects(engine::World& world, std::string_view name) {
-    int n = 0;
-    for (auto* t : world.FindObjectsOfType<engine::Transform>())
-        if (t->gameObject().name == name && !t->gameObject().destroyRequested())
-            ++n;
-    return n;
 }
 
 // Moves a player's own avatar there, facing north (+z) with a level look, as its owner would.
@@ -59,18 +38,6 @@ inline void Stand(ArenaHarness& a, size_t who, engine::Vector3 at) {
 
 inline ExplosionFireball& Mana(PlayerManager& avatar) {
     return *avatar.GetComponent<ExplosionFireball>();
-}
-
-// Every player on the red team on every client, in join order on the master's roster, so that the master
-// answers each kill with a respawn point.
-inline void RedTeam(ArenaHarness& a, size_t master = 0) {
-    RoundManager& referee = a.Referee(master);
-    referee.playersredsynced.clear();
-    for (size_t j = 0; j < a.h.clientCount(); ++j) {
-        referee.playersredsynced.push_back(a.Actor(j));
-        for (size_t i = 0; i < a.h.clientCount(); ++i)
-            a.Copy(i, j).Role = std::string(Teams::Red);
-    }
 }
 
 // Where the master sends player `who` of the red team after a kill.
