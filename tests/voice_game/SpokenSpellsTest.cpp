@@ -126,3 +126,27 @@ TEST_F(SpokenSpells, ReachEveryClientWhileASentenceCastsNothing) {
 
 } // namespace
 } // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The HUD label follows the driver: "Speak: " and the last text once the local avatar is found, and the
+// failure of a frame's lookup once a label is known.
+TEST(DriverLabel, ShowsTheLastTextAndAFailedLookup) {
+    ArenaHarness a;
+    a.Join("Ann");
+    a.Settle();
+    engine::Text& label = *a.Owned(0)->speakrb;
+    EXPECT_EQ(label.text, "Speak: ");
+    SpeechRecognizer& driver = *a.world(0).Find("SpeechRecognizer")->GetComponent<SpeechRecognizer>();
+    driver.resultor = "hello there";
+    a.Step();
+    EXPECT_EQ(label.text, "Speak: hello there");
+
+    a.world(0).Find("RoundManager")->SetActive(false); // the referee is gone from the scene
+    a.Step();
+    EXPECT_EQ(label.text, "Error Speak no RoundManager in the scene");
+}
+
+} // namespace
+} // namespace game::testing
