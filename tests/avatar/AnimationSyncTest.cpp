@@ -16,20 +16,12 @@
 #include "engine/voice/Recorder.h"
 #include "game/avatar/SpeakerTalking.h"
 #include "tests/avatar/ArenaHarness.h"
+#include "tests/avatar/ArenaSteps.h"
 
 namespace game::testing {
 namespace {
 
 using engine::RpcTarget;
-
-struct Link {
-    double latency; // one way, seconds
-    const char* name;
-};
-
-void PrintTo(const Link& link, std::ostream* out) {
-    *out << link.name;
-}
 
 const Link kLinks[] = {{0, "0ms"}, {0.08, "80ms"}};
 
@@ -296,8 +288,7 @@ TEST_P(AvatarAnimationSync, OpeningAndClosingTheMouthAtOnce) {
     EXPECT_FALSE(annOnBo.mouthes[2]->GetComponent<engine::Animator>()->GetBool("Mustache"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Latency, AvatarAnimationSync, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Latency, AvatarAnimationSync, ::testing::ValuesIn(kLinks), LinkName);
 
 } // namespace
 } // namespace game::testing

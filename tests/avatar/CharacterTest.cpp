@@ -22,21 +22,13 @@
 #include "game/avatar/FakeBody.h"
 #include "game/avatar/SpecialSpells.h"
 #include "tests/avatar/ArenaHarness.h"
+#include "tests/avatar/ArenaSteps.h"
 
 namespace game::testing {
 namespace {
 
 using engine::GameObject;
 using engine::RpcTarget;
-
-struct Link {
-    double latency; // one way, seconds
-    const char* name;
-};
-
-void PrintTo(const Link& link, std::ostream* out) {
-    *out << link.name;
-}
 
 const Link kLinks[] = {{0, "0ms"}, {0.08, "80ms"}};
 
@@ -402,8 +394,7 @@ TEST_P(AvatarCharacter, TheChoiceScreenButtonsChooseTheirCharacter) {
     EXPECT_FALSE(a.Copy(kAnn, kBo).BackgroundChoose->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Latency, AvatarCharacter, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Latency, AvatarCharacter, ::testing::ValuesIn(kLinks), LinkName);
 
 } // namespace
 } // namespace game::testing

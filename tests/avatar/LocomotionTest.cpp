@@ -24,6 +24,7 @@
 #include "game/content/FlashMark.h"
 #include "game/spells/AirLineDraw.h"
 #include "tests/avatar/ArenaHarness.h"
+#include "tests/avatar/ArenaSteps.h"
 
 namespace game::testing {
 namespace {
@@ -43,13 +44,6 @@ constexpr float kEastWallFace = 89.5f, kNorthWallFace = 149.5f;
 // An open stretch of floor north of the arena volume.
 constexpr Vector3 kOpenFloor = {0, kStand, 60};
 
-struct Link {
-    double latency; // one way, seconds
-    const char* name;
-};
-void PrintTo(const Link& link, std::ostream* out) {
-    *out << link.name;
-}
 const Link kLinks[] = {{0, "0ms"}, {0.08, "80ms"}};
 
 // Records, in arrival order, the footstep and body animation messages that reach one avatar copy.
@@ -408,8 +402,7 @@ TEST_P(LocomotionLinks, AFlashLeavesItsMarkWhereItStartedOnEveryClient) {
         EXPECT_EQ(a.world(i).Find("FlashPrefab"), nullptr) << "client " << i << " still shows the mark";
 }
 
-INSTANTIATE_TEST_SUITE_P(Latency, LocomotionLinks, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Latency, LocomotionLinks, ::testing::ValuesIn(kLinks), LinkName);
 
 // ---------------------------------------------------------------- speeds
 

@@ -12,20 +12,12 @@
 #include "engine/physics/CharacterController.h"
 #include "game/avatar/PlayerMovement.h"
 #include "tests/avatar/ArenaHarness.h"
+#include "tests/avatar/ArenaSteps.h"
 
 namespace game::testing {
 namespace {
 
 using engine::Vector3;
-
-struct Link {
-    double latency; // one way, seconds
-    const char* name;
-};
-
-void PrintTo(const Link& link, std::ostream* out) {
-    *out << link.name;
-}
 
 // A kill that travels as a room message through the killer's avatar and is credited on every client when
 // it arrives, as a beam launch is.
@@ -201,10 +193,7 @@ TEST_P(AvatarRespawnOrder, WithoutARespawnPointTheVictimStaysWhereItStood) {
 }
 
 const Link kLinks[] = {{0, "0ms"}, {0.03, "30ms"}};
-INSTANTIATE_TEST_SUITE_P(Latency, AvatarRespawnOrder, ::testing::ValuesIn(kLinks),
-                         [](const ::testing::TestParamInfo<Link>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Latency, AvatarRespawnOrder, ::testing::ValuesIn(kLinks), LinkName);
 
 } // namespace
 } // namespace game::testing
