@@ -38,16 +38,25 @@ size_t RedOtherThan(MatchHarness& m, size_t notThis) {
     return notThis;
 }
 
-class MasterLeaves : public ::testing::TestWithParam<LinkCase> {};
+// A room of four on the link with the first round running and every player holding a character; the master
+// and a red player other than it.
+class MasterLeaves : public ::testing::TestWithParam<LinkCase> {
+protected:
+    MatchHarness m{GetParam()};
+    size_t oldMaster = 0;
+    size_t holder = 0;
+
+    void SetUp() override {
+        m.JoinAll(4, 4, 1);
+        ASSERT_TRUE(m.RoundRunning(1, 15));
+        m.GiveCharacters();
+        oldMaster = m.Master();
+        holder = RedOtherThan(m, oldMaster);
+        ASSERT_NE(holder, oldMaster) << "red has two players in a room of four";
+    }
+};
 
 TEST_P(MasterLeaves, MidRoundTheNewMasterEndsTheRoundOnceFromTheMirroredScore) {
-    MatchHarness m(GetParam());
-    m.JoinAll(4, 4, 1);
-    ASSERT_TRUE(m.RoundRunning(1, 15));
-    m.GiveCharacters();
-    const size_t oldMaster = m.Master();
-    const size_t holder = RedOtherThan(m, oldMaster);
-    ASSERT_NE(holder, oldMaster) << "red has two players in a room of four";
     m.EnterArena(holder);
     ASSERT_TRUE(m.Until([&] { return m.Arena(oldMaster).rdcounter >= 50; }, 90));
     m.Quit(oldMaster);
@@ -74,12 +83,6 @@ TEST_P(MasterLeaves, MidRoundTheNewMasterEndsTheRoundOnceFromTheMirroredScore) {
 }
 
 TEST_P(MasterLeaves, BetweenRoundsTheNewMasterStartsTheNextRoundWhenThePauseIsOver) {
-    MatchHarness m(GetParam());
-    m.JoinAll(4, 4, 1);
-    ASSERT_TRUE(m.RoundRunning(1, 15));
-    m.GiveCharacters();
-    const size_t oldMaster = m.Master();
-    const size_t holder = RedOtherThan(m, oldMaster);
     ASSERT_TRUE(m.HoldArena(Teams::Red, 1));
     m.LeaveArena(holder);
     m.For(4); // 8 s of the 20 s pause at half speed
