@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,27 +77,36 @@ protected:
         pm.ChooseCharacter(std::string(character));
     }
     void Deliver() { a.Run(GetParam().latency * 2 + 0.3); }
+    // A room of its own for one case of a table: Ann and Bo settled, and Bo's choice of the character in
+    // that skin has crossed the link.
+    std::unique_ptr<ArenaHarness> RoomWhereBoChose(std::string_view character, int32_t skin) {
+        auto b = std::make_unique<ArenaHarness>(engine::HubOptions{.latency = GetParam().latency});
+        b->Join("Ann");
+        b->Join("Bo");
+        b->Settle();
+        PlayerManager& bo = *b->Owned(kBo);
+        bo.skins[Slot(character)] = skin;
+        bo.ChooseCharacter(std::string(character));
+        b->Run(GetParam().latency * 2 + 0.3);
+        return b;
+    }
 
     ArenaHarness a;
 };
 
+struct SkinCase {
+    std::string_view character;
+    int32_t skin;
+};
+
 TEST_P(AvatarCharacter, EachCharacterShowsItsBodyAndSkinOnEveryClient) {
-    struct Case {
-        std::string_view character;
-        int32_t skin;
-    };
-    const Case cases[] = {{Characters::MrFrog, 0}, {Characters::MrFrog, 1}, {Characters::Switch, 0},
-                          {Characters::Switch, 2}, {Characters::Mask, 0},   {Characters::Mask, 1}};
-    for (const Case& c : cases) {
+    const SkinCase cases[] = {{Characters::MrFrog, 0}, {Characters::MrFrog, 1}, {Characters::Switch, 0},
+                              {Characters::Switch, 2}, {Characters::Mask, 0},   {Characters::Mask, 1}};
+    for (const SkinCase& c : cases) {
         SCOPED_TRACE(std::string(c.character) + " skin " + std::to_string(c.skin));
-        ArenaHarness b({.latency = GetParam().latency});
-        b.Join("Ann");
-        b.Join("Bo");
-        b.Settle();
+        const std::unique_ptr<ArenaHarness> room = RoomWhereBoChose(c.character, c.skin);
+        ArenaHarness& b = *room;
         PlayerManager& bo = *b.Owned(kBo);
-        bo.skins[Slot(c.character)] = c.skin;
-        bo.ChooseCharacter(std::string(c.character));
-        b.Run(GetParam().latency * 2 + 0.3);
 
         EXPECT_EQ(bo.chooserc, c.character);
         EXPECT_FALSE(bo.BackgroundChoose->activeSelf());
@@ -304,21 +314,11 @@ TEST_P(AvatarCharacter, HealBoxPlacesComeFromTheWorldsSeededRandomSource) {
 }
 
 TEST_P(AvatarCharacter, SkinNumbersOutOfRangeShowNoBody) {
-    struct Case {
-        std::string_view character;
-        int32_t skin;
-    };
-    for (const Case& c : {Case{Characters::MrFrog, 2}, Case{Characters::Switch, -1},
-                          Case{Characters::Mask, 9}, Case{Characters::Switch, 1 << 30}}) {
+    for (const SkinCase& c : {SkinCase{Characters::MrFrog, 2}, SkinCase{Characters::Switch, -1},
+                              SkinCase{Characters::Mask, 9}, SkinCase{Characters::Switch, 1 << 30}}) {
         SCOPED_TRACE(std::string(c.character) + " skin " + std::to_string(c.skin));
-        ArenaHarness b({.latency = GetParam().latency});
-        b.Join("Ann");
-        b.Join("Bo");
-        b.Settle();
-        PlayerManager& bo = *b.Owned(kBo);
-        bo.skins[Slot(c.character)] = c.skin;
-        bo.ChooseCharacter(std::string(c.character));
-        b.Run(GetParam().latency * 2 + 0.3);
+        const std::unique_ptr<ArenaHarness> room = RoomWhereBoChose(c.character, c.skin);
+        ArenaHarness& b = *room;
         for (size_t i = 0; i < 2; ++i) {
             PlayerManager& copy = b.Copy(i, kBo);
             EXPECT_EQ(copy.character, c.character);
