@@ -14,6 +14,7 @@
 #include "game/common/Names.h"
 #include "game/content/Effects.h"
 #include "game/content/Layers.h"
+#include "game/content/Shapes.h"
 #include "game/referee/ArenaScript.h"
 #include "game/referee/HealScript.h"
 #include "game/referee/PlacerSc.h"
@@ -88,7 +89,8 @@ void BuildArenaControl(World& world, RoundManager& referee) {
 
     GameObject& floor = world.CreateObject("Plan", &arena.transform());
     floor.transform().SetLocalPosition({0, -4.95f, 0});
-    floor.AddComponent<engine::MeshFilter>();
+    // The arena's floor: a thin plate just over the ground, across the arena.
+    floor.AddComponent<engine::MeshFilter>().mesh = BoxShape({kArenaSize.x, 0.02f, kArenaSize.z});
     engine::MeshRenderer& floorRenderer = floor.AddComponent<engine::MeshRenderer>();
     script.planmaterials = {FloorMaterial("ArenaNeutral", engine::Color::white()),
                             FloorMaterial("ArenaRed", {0.85f, 0.15f, 0.15f, 1}),

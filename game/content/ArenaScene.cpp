@@ -6,6 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/media/Animator.h"
 #include "engine/media/Camera.h"
+#include "engine/media/Material.h"
+#include "engine/media/MeshFilter.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/net/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -16,6 +19,7 @@
 #include "game/content/ArenaExits.h"
 #include "game/content/ArenaReferee.h"
 #include "game/content/Layers.h"
+#include "game/content/Shapes.h"
 #include "game/referee/RoundManager.h"
 
 namespace game {
@@ -62,9 +66,21 @@ GameObject& Box(World& world, std::string name, std::string_view tag, Vector3 ce
     return object;
 }
 
-GameObject& Solid(World& world, std::string name, std::string_view tag, Vector3 center, Vector3 size) {
+// The scenery's colours: a grass-grey ground, stone walls and cover, pale crystal pillars.
+constexpr engine::Color kGroundColour = {0.42f, 0.5f, 0.38f, 1};
+constexpr engine::Color kWallColour = {0.62f, 0.58f, 0.52f, 1};
+constexpr engine::Color kPillarColour = {0.8f, 0.72f, 0.92f, 1};
+
+// A solid block of scenery, drawn as the box that it collides as.
+GameObject& Solid(World& world, std::string name, std::string_view tag, Vector3 center, Vector3 size,
+                  engine::Color colour) {
     GameObject& object = Box(world, std::move(name), tag, center, size);
     object.layer = Layers::Default;
+    object.AddComponent<engine::MeshFilter>().mesh = BoxShape(size);
+    auto material = std::make_shared<engine::Material>();
+    material->name = object.name;
+    material->color = colour;
+    object.AddComponent<engine::MeshRenderer>().SetMaterial(material);
     return object;
 }
 
@@ -77,18 +93,18 @@ GameObject& Volume(World& world, std::string name, std::string_view tag, Vector3
 }
 
 void BuildGround(World& world) {
-    Solid(world, "Ground", Tags::Ground, {0, -kFloorSize.y / 2, 0}, kFloorSize);
+    Solid(world, "Ground", Tags::Ground, {0, -kFloorSize.y / 2, 0}, kFloorSize, kGroundColour);
     const float halfX = kFloorSize.x / 2, halfZ = kFloorSize.z / 2, y = kWallHeight / 2;
     const Vector3 alongX = {kFloorSize.x, kWallHeight, kWallThickness};
     const Vector3 alongZ = {kWallThickness, kWallHeight, kFloorSize.z};
-    Solid(world, "WallNorth", Tags::Wall, {0, y, halfZ}, alongX);
-    Solid(world, "WallSouth", Tags::Wall, {0, y, -halfZ}, alongX);
-    Solid(world, "WallEast", Tags::Wall, {halfX, y, 0}, alongZ);
-    Solid(world, "WallWest", Tags::Wall, {-halfX, y, 0}, alongZ);
-    Solid(world, "CoverNorth", Tags::Wall, kCoverNorth, kCoverSize);
-    Solid(world, "CoverSouth", Tags::Wall, kCoverSouth, kCoverSize);
-    Solid(world, "PillarEast", Tags::NotGood, kPillarEast, kPillarSize);
-    Solid(world, "PillarWest", Tags::NotGood, kPillarWest, kPillarSize);
+    Solid(world, "WallNorth", Tags::Wall, {0, y, halfZ}, alongX, kWallColour);
+    Solid(world, "WallSouth", Tags::Wall, {0, y, -halfZ}, alongX, kWallColour);
+    Solid(world, "WallEast", Tags::Wall, {halfX, y, 0}, alongZ, kWallColour);
+    Solid(world, "WallWest", Tags::Wall, {-halfX, y, 0}, alongZ, kWallColour);
+    Solid(world, "CoverNorth", Tags::Wall, kCoverNorth, kCoverSize, kWallColour);
+    Solid(world, "CoverSouth", Tags::Wall, kCoverSouth, kCoverSize, kWallColour);
+    Solid(world, "PillarEast", Tags::NotGood, kPillarEast, kPillarSize, kPillarColour);
+    Solid(world, "PillarWest", Tags::NotGood, kPillarWest, kPillarSize, kPillarColour);
 }
 
 std::vector<engine::Ref<engine::Transform>> SpawnPoints(World& world, const std::string& name, float z) {

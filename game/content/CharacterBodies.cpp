@@ -15,6 +15,7 @@
 #include "engine/media/SkinnedMeshRenderer.h"
 #include "engine/net/NetworkView.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/avatar/ChooseSwitchSkin.h"
 #include "game/avatar/PlayerManager.h"
@@ -275,14 +276,24 @@ void BuildCharacterBodies(World& world, GameObject& root, PlayerManager& avatar)
 void BuildCharacterChoice(World& world, PlayerManager& avatar) {
     GameObject& screen = *avatar.BackgroundChoose;
     const Ref<PlayerManager> self(avatar);
+    // The three characters side by side, left of the screen part that turns the look.
+    constexpr float kCardWidth = 220, kCardHeight = 260, kCardGap = 20, kRowCentre = 0.35f;
+    float x = -(kCardWidth + kCardGap);
     for (std::string_view character : {Characters::MrFrog, Characters::Switch, Characters::Mask}) {
         const std::string name(character);
         GameObject& button = Node(world, name, screen.transform());
+        engine::RectTransform& rect = button.AddComponent<engine::RectTransform>();
+        rect.SetAnchor({kRowCentre, 0.5f});
+        rect.position = {x, 0};
+        rect.size = {kCardWidth, kCardHeight};
+        x += kCardWidth + kCardGap;
         button.AddComponent<engine::Button>().onClick.AddListener([self, name] {
             if (self)
                 self->ChooseCharacter(name);
         });
-        Node(world, "Text", button.transform()).AddComponent<engine::Text>().text = name;
+        engine::Text& caption = Node(world, "Text", button.transform()).AddComponent<engine::Text>();
+        caption.text = name;
+        caption.color = {0.1f, 0.1f, 0.12f, 1}; // dark on the light card
     }
     avatar.Switch = Node(world, "Switch", *screen.transform().parent(), false);
 }

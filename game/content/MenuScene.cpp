@@ -19,6 +19,102 @@ namespace game {
 
 namespace {
 
+// The menu on a 1280 x 720 screen: the counters in the top-right corner, the greeting and the account's
+// messages along the top, the panel of menu buttons on the left, the Play button with the nickname above
+// it and the loading bars below it at the bottom centre, the windows and screens in the middle.
+constexpr engine::UiPoint kTopLeft = {0, 0}, kTop = {0.5f, 0}, kTopRight = {1, 0}, kLeft = {0, 0.5f},
+                          kCentre = {0.5f, 0.5f}, kRight = {1, 0.5f}, kBottomLeft = {0, 1},
+                          kBottom = {0.5f, 1}, kBottomRight = {1, 1};
+constexpr engine::UiPoint kWindowButton = {180, 50};
+constexpr float kMenuButtonGap = 60;
+
+const UiPlace kMenuLayout[] = {
+    // The counters.
+    At("CoinsPanel", kTopRight, {-20, 20}, {180, 40}, kPanelColour),
+    At("PointsPanel", kTopRight, {-20, 70}, {180, 40}, kPanelColour),
+    At("WarLocksCounters", kTopRight, {-20, 120}, {180, 80}, kPanelColour),
+    Span("WarLocksCounters/countsuian", {0, 0}, {1, 0.5f}),
+    Span("WarLocksCounters/pointsuian", {0, 0.5f}, {1, 1}),
+    At("SettingsCounters", kTopRight, {-20, 210}, {180, 80}, kPanelColour),
+    Span("SettingsCounters/countsuiset", {0, 0}, {1, 0.5f}),
+    Span("SettingsCounters/pointsset", {0, 0.5f}, {1, 1}),
+    // The top: sign-in, greeting, the account's messages.
+    At("SignIn", kTopLeft, {20, 20}, {200, 40}),
+    At("playername", kTop, {0, 20}, {520, 40}),
+    At("errorte", kTop, {0, 66}, {640, 30}),
+    At("loger", kTop, {0, 100}, {640, 30}),
+    // The menu buttons on the left.
+    At("SkinBtn", kLeft, {20, 0}, {220, 10 + 6 * kMenuButtonGap}, kPanelColour),
+    At("SkinBtn/OpenSpells", kTop, {0, 10}, {200, 50}),
+    At("SkinBtn/OpenBook", kTop, {0, 10 + kMenuButtonGap}, {200, 50}),
+    At("SkinBtn/OpenShop", kTop, {0, 10 + 2 * kMenuButtonGap}, {200, 50}),
+    At("SkinBtn/ChooseSkinVV", kTop, {0, 10 + 3 * kMenuButtonGap}, {200, 50}),
+    At("SkinBtn/TryOpenWarLocks", kTop, {0, 10 + 4 * kMenuButtonGap}, {200, 50}),
+    At("SkinBtn/Close", kTop, {0, 10 + 5 * kMenuButtonGap}, {200, 50}),
+    // Play and what goes with it, at the bottom centre.
+    At("LoadingText", kBottom, {0, -260}, {360, 36}),
+    At("JoinText", kBottom, {0, -222}, {420, 30}),
+    At("nick", kBottom, {0, -176}, {320, 40}),
+    At("Play", kBottom, {0, -96}, {320, 70}, kPlayColour),
+    At("Friends", kBottom, {-260, -106}, {180, 50}),
+    At("Settings", kBottom, {260, -106}, {180, 50}),
+    At("JoinBar", kBottom, {0, -62}, {320, 24}, kPanelColour),
+    At("LoadingGame", kBottom, {0, -30}, {640, 16}),
+    At("BackButton", kBottomLeft, {20, -20}, {160, 50}),
+    At("rlbtnback", kBottomLeft, {20, -20}, {160, 50}),
+    // The private room window.
+    At("FriendsUI", kCentre, {0, 0}, {440, 260}, kPanelColour),
+    Band("FriendsUI/RoomCodeLabel", 16, 30),
+    Band("FriendsUI/joinroompr", 54, 40, 60),
+    Band("FriendsUI/notjoining", 104, 30),
+    At("FriendsUI/CreateRoomPrivate", kBottomLeft, {20, -20}, kWindowButton),
+    At("FriendsUI/JoinRoomPrivate", kBottomRight, {-20, -20}, kWindowButton),
+    // The settings window.
+    At("SettingsV", kCentre, {0, 0}, {360, 200}, kPanelColour),
+    At("SettingsV/SpeechTest", kCentre, {0, 0}, {240, 50}),
+    // The account's windows.
+    At("PopWindow", kCentre, {0, 0}, {460, 240}, kPanelColour),
+    Band("PopWindow/Message", 20, 80),
+    At("PopWindow/RegisterBtn", kBottomLeft, {20, -20}, {130, 50}),
+    At("PopWindow/LoginBtn", kBottom, {0, -20}, {130, 50}),
+    At("PopWindow/CloseBtn", kBottomRight, {-20, -20}, {130, 50}),
+    At("RegisterW", kCentre, {0, 0}, {460, 380}, kPanelColour),
+    Band("RegisterW/EmailUI", 20, 40),
+    Band("RegisterW/UsernameUI", 74, 40),
+    Band("RegisterW/PasswordUI", 128, 40),
+    Band("RegisterW/RegisterError", 182, 60),
+    At("RegisterW/RegisterFinal", kBottomLeft, {20, -20}, kWindowButton),
+    At("RegisterW/CloseBtn", kBottomRight, {-20, -20}, kWindowButton),
+    At("LoginW", kCentre, {0, 0}, {460, 320}, kPanelColour),
+    Band("LoginW/EmailUIL", 20, 40),
+    Band("LoginW/PasswordUIL", 74, 40),
+    Band("LoginW/LoginError", 128, 60),
+    At("LoginW/LoginFinal", kBottomLeft, {20, -20}, kWindowButton),
+    At("LoginW/CloseBtn", kBottomRight, {-20, -20}, kWindowButton),
+    // The message popup: a dimmed screen that holds the pointer, its window in the middle.
+    {"PopUp", {0, 0}, {1, 1}, kCentre, {0, 0}, {0, 0}, {0, 0, 0, 0.45f}},
+    At("PopUp/PopUpWindow", kCentre, {0, 0}, {480, 220}, kPanelColour),
+    Band("PopUp/PopUpWindow/messagete", 20, 100),
+    At("PopUp/PopUpWindow/Yes", kBottomLeft, {20, -20}, kWindowButton),
+    At("PopUp/PopUpWindow/No", kBottomRight, {-20, -20}, kWindowButton),
+    // The shops, the book and the skins (their lists and buttons are laid out where they are built).
+    At("SpellSection", kCentre, {120, 0}, {920, 500}, kPanelColour),
+    At("ShopSection", kCentre, {120, 0}, {920, 500}, kPanelColour),
+    At("ShopSelect", kTop, {120, 130}, {920, 4}),
+    At("BookSection", kCentre, {120, 0}, {920, 500}, kPanelColour),
+    At("BookSelect", kTop, {120, 130}, {920, 4}),
+    At("BookSection/CloseBook", kBottomRight, {-20, -20}, {160, 50}),
+    At("SkinSection", kRight, {-20, 0}, {320, 440}, kPanelColour),
+    At("SkinSelect", kBottom, {0, -20}, {660, 70}, kPanelColour),
+    At("SkinSelect/Slot MrFrog", kLeft, {10, 0}, {200, 50}),
+    At("SkinSelect/Slot Switch", kCentre, {0, 0}, {200, 50}),
+    At("SkinSelect/Slot Mask", kRight, {-10, 0}, {200, 50}),
+    At("ChooseSkinV", kBottomRight, {-20, -20}, {200, 60}),
+};
+
+// The buttons' captions: dark on the light button faces.
+constexpr engine::Color kCaptionColour = {0.1f, 0.1f, 0.12f, 1};
+
 // The style chosen in each of the three skin slots before any account is loaded.
 const std::vector<int32_t> kDefaultSkins = {0, 0, 0};
 
@@ -49,7 +145,7 @@ template <class Action>
 engine::Button& AccountButton(engine::World& world, std::string name, engine::Transform& parent,
                               std::string caption, GooglePlayManager& account, Action action) {
     engine::GameObject& object = world.CreateObject(std::move(name), &parent);
-    Label(world, "Text", object.transform(), std::move(caption));
+    Label(world, "Text", object.transform(), std::move(caption)).color = kCaptionColour;
     engine::Button& button = object.AddComponent<engine::Button>();
     button.onClick.AddListener([target = engine::Ref<GooglePlayManager>(account), action] {
         if (target)
@@ -100,7 +196,7 @@ template <class Action>
 engine::Button& LobbyButton(engine::World& world, std::string name, engine::Transform& parent,
                             std::string caption, Multiplayer& lobby, Action action, bool shown = true) {
     engine::GameObject& object = Panel(world, std::move(name), parent, shown);
-    Label(world, "Text", object.transform(), std::move(caption));
+    Label(world, "Text", object.transform(), std::move(caption)).color = kCaptionColour;
     engine::Button& button = object.AddComponent<engine::Button>();
     button.onClick.AddListener([target = engine::Ref<Multiplayer>(lobby), action] {
         if (target)
@@ -204,6 +300,12 @@ void BuildMenuScene(engine::World& world) {
     BuildRegisterWindow(world, canvas, account);
     BuildLoginWindow(world, canvas, account);
     BuildMenuScreens(world, canvas, lobby, account);
+    for (const std::string& path : ApplyLayout(canvas, MenuLayout()))
+        world.log.Warning("The menu has no element " + path + " to place");
+}
+
+std::span<const UiPlace> MenuLayout() {
+    return kMenuLayout;
 }
 
 } // namespace game

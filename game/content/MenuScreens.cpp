@@ -54,6 +54,13 @@ constexpr float kListSlideSeconds = 2.0f;
 const char* const kCharacterOfSlot[kSkinSlots] = {"MrFrog", "Switch", "Mask"};
 // Coin packs shown by the coin shop list.
 const char* const kCoinPacks[] = {"500 coins", "1200 coins", "3000 coins"};
+// The shop entries in their section: a grid of cards, three in a row.
+constexpr int kEntriesPerRow = 3;
+constexpr engine::UiPoint kEntrySize = {280, 200};
+constexpr float kEntryGap = 20, kListTop = 60;
+// The style buttons of a skin slot, one under another, and the price tag below them.
+constexpr engine::UiPoint kStyleButtonSize = {280, 60};
+constexpr float kStyleButtonGap = 70;
 
 // The menu buttons' click: a short decaying tone.
 constexpr int kClickRate = 16000, kClickSamples = 800;
@@ -86,8 +93,47 @@ engine::Text& Label(engine::World& world, std::string name, engine::Transform& p
 engine::Button& PlainButton(engine::World& world, std::string name, engine::Transform* parent,
                             std::string caption, bool shown = true) {
     engine::GameObject& object = Panel(world, std::move(name), parent, shown);
-    Label(world, "Text", object.transform(), std::move(caption));
+    Label(world, "Text", object.transform(), std::move(caption)).color = {0.1f, 0.1f, 0.12f,
+                                                                          1}; // dark on the face
     return object.AddComponent<engine::Button>();
+}
+
+// Gives an element its rect: fixed size, hung at `anchor` of its parent by the same point of its own.
+engine::RectTransform& Place(engine::GameObject& element, engine::UiPoint anchor, engine::UiPoint position,
+                             engine::UiPoint size) {
+    engine::RectTransform* rect = element.GetComponent<engine::RectTransform>();
+    if (!rect)
+        rect = &element.AddComponent<engine::RectTransform>();
+    rect->SetAnchor(anchor);
+    rect->pivot = anchor;
+    rect->position = position;
+    rect->size = size;
+    return *rect;
+}
+
+// A list that slides in from the side: it fills its section below the section's title row, and keeps the
+// horizontal offset that the slide moves.
+void LayList(engine::RectTransform& list) {
+    list.anchorMin = {0, 0};
+    list.anchorMax = {1, 1};
+    list.pivot = {0.5f, 0.5f};
+    list.position.y = kListTop / 2;
+    list.size = {0, -kListTop};
+}
+
+// A card of a list: the i-th of a grid, `perRow` in a row.
+void LayCard(engine::GameObject& card, int i, int perRow) {
+    const float x = kEntryGap + float(i % perRow) * (kEntrySize.x + kEntryGap);
+    const float y = kEntryGap + float(i / perRow) * (kEntrySize.y + kEntryGap);
+    Place(card, {0, 0}, {x, y}, kEntrySize);
+}
+
+// A band across the top or the bottom of its parent (anchor y 0 or 1), `inset` in from each side.
+void LayBand(engine::GameObject& element, float anchorY, float offset, float height, float inset = 10) {
+    engine::RectTransform& rect = Place(element, {0.5f, anchorY}, {0, offset}, {-2 * inset, height});
+    rect.anchorMin = {0, anchorY};
+    rect.anchorMax = {1, anchorY};
+    rect.pivot = {0.5f, anchorY};
 }
 
 // A button whose press calls `action` on `target` while that component lives.
@@ -132,9 +178,12 @@ void BuildSpellShop(engine::World& world, engine::Transform& canvas, Multiplayer
     engine::GameObject& list = world.CreateObject("SpellList", &section.transform());
     engine::RectTransform& rect = list.AddComponent<engine::RectTransform>();
     rect.position.x = kListOutX;
+    LayList(rect);
+    int index = 0;
     for (const ShopSpell& spell : kShopSpells) {
         engine::GameObject& entry = world.CreateObject(std::string(spell.id), &list.transform());
-        Label(world, "Name", entry.transform(), std::string(spell.id));
+        LayCard(entry, index++, kEntriesPerRow);
+        LayBand(Label(world, "Name", entry.transform(), std::string(spell.id)).gameObject(), 0, 10, 40);
         BuySpell& shop = entry.AddComponent<BuySpell>();
         shop.spellname = std::string(spell.id);
         shop.price = spell.coins;
@@ -144,7 +193,9 @@ void BuildSpellShop(engine::World& world, engine::Transform& canvas, Multiplayer
         shop.pricet =
             Label(world, "Price", entry.transform(),
                   std::to_string(spell.coins) + " coins / " + std::to_string(spell.points) + " points");
+        LayBand(shop.pricet->gameObject(), 1, -10, 40);
         shop.btnr = Panel(world, "BuyMark", &entry.transform(), true);
+        Place(*shop.btnr, {1, 0}, {-8, 8}, {24, 24});
         engine::Button& button = entry.AddComponent<engine::Button>();
         button.onClick.AddListener([ref = engine::Ref<BuySpell>(shop)] {
             if (BuySpell* live = ref.Get())
@@ -162,8 +213,10 @@ void BuildCoinShop(engine::World& world, engine::Transform& canvas, Multiplayer&
     engine::GameObject& list = Panel(world, "ShopList", &section.transform(), false);
     engine::RectTransform& rect = list.AddComponent<engine::RectTransform>();
     rect.position.x = kListOutX;
+    LayList(rect);
+    int index = 0;
     for (const char* pack : kCoinPacks)
-        Label(world, "CoinPack", list.transform(), pack);
+        LayCard(Label(world, "CoinPack", list.transform(), pack).gameObject(), index++, kEntriesPerRow);
     lobby.ShopSection = section;
     lobby.ShopSelect = Panel(world, "ShopSelect", &canvas, false);
     lobby.listTransformS = rect;
@@ -180,6 +233,12 @@ void BuildBook(engine::World& world, engine::Transform& canvas, Multiplayer& lob
     book.OwnedItem = world.CreateObject("OwnedItem", &bookObject.transform());
     book.EquipItem = world.CreateObject("EquipItem", &bookObject.transform());
     book.equiptext = Label(world, "equiptext", bookObject.transform(), "");
+    // The book: its message along the top, the owned cards on the left, the equipped ones on the right.
+    LayBand(book.equiptext->gameObject(), 0, 10, 36);
+    engine::RectTransform& owned = Place(*book.OwnedItem, {0, 0}, {20, 56}, {-30, -136});
+    owned.anchorMax = {0.5f, 1};
+    engine::RectTransform& equipped = Place(*book.EquipItem, {0.5f, 0}, {10, 56}, {-30, -136});
+    equipped.anchorMax = {1, 1};
     book.gop = account;
     engine::GameObject& templates = Panel(world, "CardTemplates", &bookObject.transform(), false);
     float x = kFirstCardX;
@@ -215,12 +274,17 @@ void BuildSkinSlot(engine::World& world, int slot, engine::Transform& models, en
         chooser.allskins.emplace_back(Panel(world, item, &model.transform(), style == 0));
         engine::Button& button = ButtonOn(world, item, &buttons.transform(), "Style " + std::to_string(style),
                                           chooser, [style](SecScript& s) { s.ChooseSk(style); });
+        Place(button.gameObject(), {0.5f, 0}, {0, 20 + kStyleButtonGap * float(style)}, kStyleButtonSize);
         chooser.btnsskins.emplace_back(Panel(world, "Chosen", &button.transform(), style == 0));
-        if (style > 0)
+        Place(*chooser.btnsskins.back(), {0, 0.5f}, {8, 0}, {16, 16});
+        if (style > 0) {
             chooser.realcoins.emplace_back(Panel(world, "Coin", &button.transform(), true));
+            Place(*chooser.realcoins.back(), {1, 0.5f}, {-8, 0}, {20, 20});
+        }
     }
     // The tags stand after the buttons, each hidden until its style is previewed.
     engine::GameObject& tags = world.CreateObject("PriceTags", &buttons.transform());
+    LayBand(tags, 1, -20, 60, 20);
     chooser.allbutns.emplace_back(); // style 0 is free: no tag
     for (int style = 1; style < kStylesOfSlot[size_t(slot)]; ++style) {
         const std::string item = StyleItemName(slot, style);
@@ -232,6 +296,7 @@ void BuildSkinSlot(engine::World& world, int slot, engine::Transform& models, en
         tag.price = StylePrice(style);
         tag.style = style;
         tag.Coinv = Panel(world, "Coin", &tagButton.transform(), true);
+        Place(*tag.Coinv, {1, 0.5f}, {-8, 0}, {20, 20});
         tagButton.onClick.AddListener([ref = engine::Ref<itempay>(tag)] {
             if (itempay* live = ref.Get())
                 live->choosestylewithpaid();

@@ -9,6 +9,9 @@
 #include "engine/media/AudioListener.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
+#include "engine/media/Material.h"
+#include "engine/media/MeshFilter.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/TextMesh.h"
 #include "engine/media/VideoPlayer.h"
@@ -33,7 +36,9 @@
 #include "game/common/Names.h"
 #include "game/content/CharacterBodies.h"
 #include "game/content/Layers.h"
+#include "game/content/Shapes.h"
 #include "game/content/SpellTemplates.h"
+#include "game/content/UiLayout.h"
 #include "game/spells/AirLineDraw.h"
 
 namespace game {
@@ -66,6 +71,61 @@ const std::vector<int32_t> kTemplateSkins = {0, 0, 0};
 // Sounds: silent clips of these lengths until the sound assets come.
 constexpr int kClipRate = 8000;
 constexpr float kGateSeconds = 1.5f, kLowHealthSeconds = 1.0f, kStepSeconds = 0.5f;
+
+// The team marker over the avatar's head, in the team's colour.
+constexpr Vector3 kTeamMarkerSize = {0.5f, 0.25f, 0.5f};
+constexpr engine::Color kRedTeam = {0.9f, 0.12f, 0.1f, 1}, kBlueTeam = {0.1f, 0.3f, 0.95f, 1};
+
+// The HUD on a 1280 x 720 screen: the health bars and the mana bar in the top-left corner, the round, the
+// scores and the round wins at the top centre, the captions below them, the status lines in the top-right
+// corner, the banners in the middle, the joystick in the bottom-left corner and the round's buttons in the
+// bottom-right one. The look turns by dragging across the screen's right part, between the arena's settings
+// button and the round's buttons, clear of the character cards.
+constexpr engine::UiPoint kTopLeft = {0, 0}, kTop = {0.5f, 0}, kTopRight = {1, 0}, kCentre = {0.5f, 0.5f},
+                          kBottomLeft = {0, 1}, kBottom = {0.5f, 1}, kBottomRight = {1, 1};
+constexpr engine::UiPoint kHealthBarAt = {20, 20}, kHealthBarSize = {320, 26};
+constexpr engine::UiPoint kRoundButton = {110, 110};
+constexpr engine::Color kHealthFlash = {1, 0.2f, 0.15f, 1}; // over the bar while it flashes
+
+const UiPlace kHudLayout[] = {
+    At("healthSlider", kTopLeft, kHealthBarAt, kHealthBarSize),
+    At("realheal", kTopLeft, {kHealthBarAt.x, kHealthBarAt.y + kHealthBarSize.y + 4}, {kHealthBarSize.x, 8}),
+    At("HealBar", kTopLeft, kHealthBarAt, kHealthBarSize),
+    At("manasta", kTopLeft, {kHealthBarAt.x, kHealthBarAt.y + kHealthBarSize.y + 16}, {kHealthBarSize.x, 12}),
+    {"HealBar/Edge", {0, 1}, {1, 1}, {0.5f, 0}, {0, 0}, {0, 3}},
+    At("Skull", kTop, {0, 150}, {64, 64}),
+    At("uiTextRound", kTop, {0, 20}, {120, 36}),
+    At("redcounter", kTop, {-110, 20}, {80, 36}),
+    At("bluecounter", kTop, {110, 20}, {80, 36}),
+    At("RoundWins", kTop, {0, 60}, {140, 20}),
+    At("RoundWins/cbred0", kTopLeft, {0, 0}, {20, 20}),
+    At("RoundWins/cbred1", kTopLeft, {26, 0}, {20, 20}),
+    At("RoundWins/cbblue0", kTopRight, {0, 0}, {20, 20}),
+    At("RoundWins/cbblue1", kTopRight, {-26, 0}, {20, 20}),
+    At("waitingPlayers", kTop, {0, 88}, {520, 30}),
+    At("textcapture", kTop, {0, 120}, {640, 30}),
+    At("statusText", kTopRight, {-20, 20}, {280, 28}),
+    At("roomidtext", kTopRight, {-20, 52}, {280, 28}),
+    At("lagtext", kTopRight, {-20, 84}, {120, 28}),
+    At("RoundT", {0.5f, 0.35f}, {0, 0}, {640, 80}),
+    At("coundownui", {0.5f, 0.35f}, {0, 90}, {240, 80}),
+    At("countdowntext", kCentre, {0, 110}, {120, 50}),
+    At("AimRed", kCentre, {0, 0}, {40, 40}),
+    At("DefeatVG", kCentre, {0, 0}, {640, 200}),
+    At("VictoryVG", kCentre, {0, 0}, {640, 200}),
+    At("speakrb", kBottom, {0, -24}, {460, 30}),
+    At("Lobby", kCentre, {0, 0}, {520, 300}, kPanelColour),
+    Band("Lobby/LobbyText", 20, 200),
+    At("btns/Joystick", kBottomLeft, {40, -40}, {220, 220}),
+    At("btns/shieldb", kBottomRight, {-300, -40}, kRoundButton),
+    At("btns/Flashb", kBottomRight, {-170, -40}, kRoundButton),
+    At("btns/JumpBtn", kBottomRight, {-40, -40}, kRoundButton),
+    At("btns/MuteBtn", kTopRight, {-20, 116}, {100, 40}),
+    At("JumpP", kBottomRight, {-430, -40}, {110, 50}),
+    At("MaskP", kBottomRight, {-430, -100}, {110, 50}),
+    At("StartGameBtn", kBottom, {0, -110}, {260, 64}),
+    Span("TouchPanel", {0.62f, 0.32f}, {1, 0.72f}),
+};
 
 GameObject& Child(World& world, std::string name, Transform& parent, bool shown = true, Vector3 at = {}) {
     GameObject& child = world.CreateObject(std::move(name), &parent);
@@ -111,6 +171,8 @@ void BuildHud(World& world, GameObject& root, PlayerManager& avatar, PlayerMovem
     GameObject& healBar = Child(world, "HealBar", hud);
     avatar.HealBar = {Faded<engine::Image>(world, "Flash", healBar.transform()),
                       Faded<engine::Image>(world, "Edge", healBar.transform())};
+    for (const Ref<engine::Image>& image : avatar.HealBar)
+        image->color = {kHealthFlash.r, kHealthFlash.g, kHealthFlash.b, 0};
     avatar.Skull = Faded<engine::RawImage>(world, "Skull", hud);
 
     engine::Text& roundBanner = Label(world, "RoundT", hud, "Round 1", false);
@@ -192,6 +254,10 @@ void BuildHud(World& world, GameObject& root, PlayerManager& avatar, PlayerMovem
 
 } // namespace
 
+std::span<const UiPlace> HudLayout() {
+    return kHudLayout;
+}
+
 GameObject& BuildPlayer(World& world) {
     GameObject& root = world.CreateObject("Player");
     root.tag = std::string(Tags::Player);
@@ -227,8 +293,15 @@ GameObject& BuildPlayer(World& world) {
     eye.AddComponent<engine::AudioListener>();
 
     GameObject& marker = Child(world, "TeamColor", body, false, kTeamMarker);
-    Child(world, "Red", marker.transform(), false);
-    Child(world, "Blue", marker.transform(), false);
+    const std::shared_ptr<engine::Mesh> markerShape = BoxShape(kTeamMarkerSize);
+    for (const auto& [team, colour] : {std::pair{"Red", kRedTeam}, std::pair{"Blue", kBlueTeam}}) {
+        GameObject& sign = Child(world, team, marker.transform(), false);
+        sign.AddComponent<engine::MeshFilter>().mesh = markerShape;
+        auto paint = std::make_shared<engine::Material>();
+        paint->name = std::string("Team") + team;
+        paint->color = colour;
+        sign.AddComponent<engine::MeshRenderer>().SetMaterial(paint);
+    }
     engine::TextMesh& name =
         Child(world, "NicknameT", body, true, kNameLabel).AddComponent<engine::TextMesh>();
     Child(world, "Grounder", body, true, kFeet).AddComponent<Grounder>();
@@ -284,6 +357,9 @@ GameObject& BuildPlayer(World& world) {
     // The characters' bodies in every skin, and the screen that chooses one.
     BuildCharacterBodies(world, root, avatar);
     BuildCharacterChoice(world, avatar);
+    if (avatar.Canvas)
+        for (const std::string& path : ApplyLayout(avatar.Canvas->transform(), HudLayout()))
+            world.log.Warning("The HUD has no element " + path + " to place");
     return root;
 }
 
