@@ -131,3 +131,43 @@ TEST(HudLayout, EveryPlaceNamesAnElementAndTheRoundsButtonsAreFreeToPress) {
         << "the mana bar sits under the health bars";
     EXPECT_EQ(engine::ScreenRect(ann.HealBar[0]->gameObject(), {0, 0, kScreenWidth, kScreenHeight}), bar);
 }
+
+TEST(MenuLayout, TheShopsTheBookAndTheSkinSlotsOpenLaidOutOnTheScreen) {
+    struct Case {
+        const char* what;
+        void (*open)(Multiplayer&);
+        const char* section;
+        size_t controls; // at least this many controls of the section show
+    };
+    const Case cases[] = {
+        {"spell shop", [](Multiplayer& m) { m.OpenSpells(); }, "SpellSection", kShopSpells.size()},
+        {"book", [](Multiplayer& m) { m.OpenBook(); }, "BookSection", 1},
+        {"skins of the first slot", [](Multiplayer& m) { m.OpenSkins(0); }, "SkinSection", kStylesOfSlot[0]},
+    };
+    for (const Case& c : cases) {
+        auto world = MakeMenuWorld();
+        Multiplayer& lobby = Lobby(*world);
+        c.open(lobby);
+        for (int i = 0; i < 150; ++i) // the lists slide in
+            world->Step(0.02f);
+        engine::Transform* section = world->Find("Canvas")->transform().Find(c.section);
+        ASSERT_NE(section, nullptr) << c.what;
+        ASSERT_TRUE(section->gameObject().activeInHierarchy()) << c.what;
+        const engine::UiRect panel =
+            engine::ScreenRect(section->gameObject(), {0, 0, kScreenWidth, kScreenHeight});
+        engine::front::UiList ui;
+        engine::front::CollectUi(*world, kScreenWidth, kScreenHeight, ui);
+        size_t inside = 0;
+        for (const engine::front::UiTarget& target : ui.targets) {
+            if (!IsAtOrBelow(target.object.Get(), section->gameObject()) || !IsControl(*target.object))
+                continue;
+            ++inside;
+            const engine::UiRect& r = target.rect;
+            EXPECT_TRUE(r.x >= panel.x && r.y >= panel.y && r.x + r.width <= panel.x + panel.width &&
+                        r.y + r.height <= panel.y + panel.height)
+                << c.what << ": " << target.object->name << " lies outside its panel";
+        }
+        EXPECT_GE(inside, c.controls) << c.what;
+        EXPECT_EQ(CoveredTargets(ui, &section->gameObject()), std::vector<std::string>{}) << c.what;
+    }
+}
