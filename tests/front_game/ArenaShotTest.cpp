@@ -105,13 +105,12 @@ TEST_F(ArenaShot, TheHealthBarFlashesAndShortensAfterDamage) {
     const engine::UiRect bar = engine::ScreenRect(ann.healthSlider->gameObject(), {0, 0, kWidth, kHeight});
     const int y = int(bar.center().y);
     const int left = int(bar.x) + 20, right = int(bar.x + bar.width) - 20;
-    const Rgb full = Over(ann.healthSlider->fillColor, {0, 0, 0});
     auto at = [&](const engine::front::Pixels& p, int x) { return Mean(p, x, y, 3); };
 
     const engine::front::Pixels before = Draw();
     ASSERT_TRUE(front->Screenshot(ShotPath("hud-full-health")));
     const Rgb fill = at(before, left);
-    EXPECT_GT(fill.g, fill.r + 80) << "a full bar shows its fill colour";
+    ExpectNear(fill, ToRgb(ann.healthSlider->fillColor), 8, "a full bar shows its fill colour");
     EXPECT_LE(Distance(at(before, right), fill), 8) << "across the whole bar";
 
     // Half the health goes: the bar flashes red at once...
@@ -131,5 +130,4 @@ TEST_F(ArenaShot, TheHealthBarFlashesAndShortensAfterDamage) {
     const Rgb empty = at(after, right);
     EXPECT_GT(Distance(empty, fill), 80) << "the lost half no longer shows the fill colour";
     EXPECT_LT(empty.g, 90);
-    (void)full;
 }
