@@ -33,6 +33,15 @@ inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
     return info.param.name;
 }
 
+// The three players most spell tests play with (Ann on client 0, Bo on 1, Cy on 2), joined and settled
+// in the arena.
+inline void JoinAnnBoAndCy(ArenaHarness& a) {
+    a.Join("Ann");
+    a.Join("Bo");
+    a.Join("Cy");
+    a.Settle();
+}
+
 // Turns the avatar's body to the yaw and its eyes to the pitch (degrees; a positive pitch looks down), as
 // the look control would.
 inline void Look(PlayerManager& avatar, float yaw, float pitch) {

@@ -11,6 +11,7 @@
 
 #include "engine/media/AudioSource.h"
 #include "tests/avatar/ArenaHarness.h"
+#include "tests/avatar/ArenaSteps.h"
 
 namespace game::testing {
 namespace {
@@ -18,10 +19,7 @@ namespace {
 class AvatarForged : public ::testing::Test {
 protected:
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         for (size_t i = 0; i < 3; ++i) {
             for (PlayerManager* pm : a.Copies(i)) {
                 pm->health = 10;

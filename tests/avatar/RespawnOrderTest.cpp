@@ -45,10 +45,7 @@ class AvatarRespawnOrder : public ::testing::TestWithParam<Link> {
 protected:
     AvatarRespawnOrder() : a({.latency = GetParam().latency}) {}
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         for (size_t i = 0; i < 3; ++i)
             a.Copy(i, kBo).Role = std::string(Teams::Red);
         RoundManager& referee = a.Referee(kAnn);

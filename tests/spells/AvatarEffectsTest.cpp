@@ -26,10 +26,7 @@ class AvatarEffects : public ::testing::TestWithParam<Link> {
 protected:
     AvatarEffects() : a({.latency = GetParam().latency}) {}
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         RedTeam(a);
     }
     // Long enough for a message to reach every client and its answers to come back.
@@ -246,12 +243,7 @@ void PrintTo(const ForgedCase& c, std::ostream* out) {
 
 class ForgedEffect : public ::testing::TestWithParam<ForgedCase> {
 protected:
-    void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
-    }
+    void SetUp() override { JoinAnnBoAndCy(a); }
     ArenaHarness a;
 };
 
@@ -280,10 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, ForgedEffect, ::testing::ValuesIn(kForged),
 
 TEST(ForgedLaunch, ALaunchInTheCastersNameFromAnotherPlayerKillsNobody) {
     ArenaHarness a;
-    a.Join("Ann");
-    a.Join("Bo");
-    a.Join("Cy");
-    a.Settle();
+    JoinAnnBoAndCy(a);
     Stand(a, kAnn, {0, 1, 0});
     Stand(a, kBo, {0, 1, 6});
     a.Run(1.0);

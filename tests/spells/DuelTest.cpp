@@ -22,10 +22,7 @@ class Duel : public ::testing::TestWithParam<Link> {
 protected:
     Duel() : a({.latency = GetParam().latency}) {}
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         RedTeam(a);
         spot = a.world(kAnn).Find("Spawn1v11")->transform().position();
         Stand(a, kAnn, start);

@@ -233,10 +233,7 @@ class FireballRoom : public ::testing::TestWithParam<Link> {
 protected:
     FireballRoom() : a({.latency = GetParam().latency}) {}
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         RedTeam(a);
         for (size_t i = 0; i < 3; ++i)
             a.world(i).prefs.SetInt(PrefKeys::Points, 0);
@@ -403,10 +400,7 @@ TEST(BlastOwnCaster, TheCasterInItsOwnBlastDiesWithoutCreditAndAShieldStillCredi
 
 TEST(BlastTwoVictims, TwoAvatarsWithinTwoBothDieForTwoKillsAndTwentyPoints) {
     ArenaHarness a;
-    a.Join("Ann");
-    a.Join("Bo");
-    a.Join("Cy");
-    a.Settle();
+    JoinAnnBoAndCy(a);
     RedTeam(a);
     a.world(kAnn).prefs.SetInt(PrefKeys::Points, 0);
     Stand(a, kAnn, {-40, 1, -40});

@@ -75,10 +75,7 @@ class AirWall : public ::testing::TestWithParam<Link> {
 protected:
     AirWall() : a({.latency = GetParam().latency}) {}
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         for (size_t i = 0; i < 3; ++i)
             a.world(i).log.StartCapture();
     }

@@ -27,10 +27,7 @@ int BallsIn(engine::World& world) {
 class BallCasts : public ::testing::Test {
 protected:
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         // Ann looks up into the sky, so a ball that does fly lives its whole 7 s in the air.
         Stand(a, kAnn, {0, 1, 0});
         Look(*a.Owned(kAnn), 0, -80);

@@ -82,10 +82,7 @@ class BlackHoleRoom : public ::testing::TestWithParam<Link> {
 protected:
     BlackHoleRoom() : a({.latency = GetParam().latency}) {}
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         RedTeam(a);
         for (size_t i = 0; i < 3; ++i)
             Choose(a, i);
@@ -202,10 +199,7 @@ void PrintTo(const TouchCase& c, std::ostream* out) {
 class CoreTouch : public ::testing::TestWithParam<TouchCase> {
 protected:
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         RedTeam(a);
     }
     ArenaHarness a;

@@ -32,10 +32,7 @@ class PoolRoom : public ::testing::TestWithParam<Link> {
 protected:
     PoolRoom() : a({.latency = GetParam().latency}) {}
     void SetUp() override {
-        a.Join("Ann");
-        a.Join("Bo");
-        a.Join("Cy");
-        a.Settle();
+        JoinAnnBoAndCy(a);
         // Ann faces Bo, 12 units north; Cy stands far to the side.
         Stand(a, kAnn, {0, 1, 0});
         Look(*a.Owned(kAnn), 0, 0);
