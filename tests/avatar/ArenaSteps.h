@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,15 @@ inline int CountObjects(engine::World& world, std::string_view name) {
         if (t->gameObject().name == name && !t->gameObject().destroyRequested())
             ++n;
     return n;
+}
+
+// Every object of that name in the world, those on their way out too.
+inline std::vector<engine::GameObject*> ObjectsNamed(engine::World& world, std::string_view name) {
+    std::vector<engine::GameObject*> found;
+    for (auto* t : world.FindObjectsOfType<engine::Transform>())
+        if (t->gameObject().name == name)
+            found.push_back(&t->gameObject());
+    return found;
 }
 
 // Every player on the red team on every client, in join order on the master's roster, so that the master

@@ -12,6 +12,7 @@
 #include "game/content/GameContent.h"
 #include "game/spells/ItemManager.h"
 #include "tests/avatar/ArenaHarness.h"
+#include "tests/avatar/ArenaSteps.h"
 
 namespace game::test {
 namespace {
@@ -67,11 +68,7 @@ protected:
         a.Settle();
     }
     std::vector<engine::GameObject*> Props(size_t i, std::string_view spell) {
-        std::vector<engine::GameObject*> found;
-        for (auto* t : a.world(i).FindObjectsOfType<engine::Transform>())
-            if (t->gameObject().name == spell)
-                found.push_back(&t->gameObject());
-        return found;
+        return game::testing::ObjectsNamed(a.world(i), spell);
     }
 
     StubServer stub;

@@ -33,11 +33,7 @@ protected:
     }
     // The props of that spell in client i's world.
     std::vector<engine::GameObject*> Props(size_t i, std::string_view spell) {
-        std::vector<engine::GameObject*> found;
-        for (auto* t : a.world(i).FindObjectsOfType<engine::Transform>())
-            if (t->gameObject().name == spell)
-                found.push_back(&t->gameObject());
-        return found;
+        return ObjectsNamed(a.world(i), spell);
     }
     ArenaHarness a;
 };
