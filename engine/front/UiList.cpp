@@ -24,6 +24,20 @@ bool HasCanvasAbove(const GameObject& object) {
     return false;
 }
 
+// A canvas inside another that draws on its own (its tree draws without it).
+bool DrawsOnItsOwn(const GameObject& object) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return canvas && canvas->overrideSorting && HasCanvasAbove(object);
+}
+
+// Every canvas above the object is enabled (a nested canvas shows only with them).
+bool CanvasesAboveEnabled(const GameObject& object) {
+    for (const Transform* t = object.transform().parent(); t; t = t->parent())
+        if (const Canvas* above = t->gameObject().GetComponent<Canvas>(); above && !above->enabled())
+            return false;
+    return true;
+}
+
 // The element kind of a component, or false for components that draw nothing.
 bool KindOf(const Component& c, UiKind& kind) {
     if (dynamic_cast<const Image*>(&c))
@@ -63,7 +77,7 @@ void CollectElement(const GameObject& object, const UiRect& rect, bool isCanvasR
         out.targets.push_back({rect, Ref<GameObject>(const_cast<GameObject*>(&object))});
     for (const Transform* child : object.transform().children()) {
         const GameObject& next = child->gameObject();
-        if (!next.activeInHierarchy())
+        if (!next.activeInHierarchy() || DrawsOnItsOwn(next))
             continue;
         const RectTransform* own = next.GetComponent<RectTransform>();
         CollectElement(next, own ? own->Resolve(rect) : rect, false, out);
@@ -90,14 +104,21 @@ const UiRect* UiList::TargetRect(const GameObject& object) const {
 void CollectUi(const World& world, float screenWidth, float screenHeight, UiList& out) {
     out.Clear();
     std::vector<const Canvas*> canvases;
-    for (const Canvas* canvas : world.FindObjectsOfType<Canvas>())
-        if (canvas->enabled() && !HasCanvasAbove(canvas->gameObject()))
+    for (const Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+        const GameObject& object = canvas->gameObject();
+        if (!canvas->enabled() || !object.activeInHierarchy())
+            continue;
+        if (!HasCanvasAbove(object) || (canvas->overrideSorting && CanvasesAboveEnabled(object)))
             canvases.push_back(canvas);
+    }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const UiRect screen{0, 0, screenWidth, screenHeight};
-    for (const Canvas* canvas : canvases)
-        CollectElement(canvas->gameObject(), screen, true, out);
+    for (const Canvas* canvas : canvases) {
+        // A nested canvas keeps its elements' behaviour: its own panel stops the pointer.
+        const bool root = !HasCanvasAbove(canvas->gameObject());
+        CollectElement(canvas->gameObject(), screen, root, out);
+    }
 }
 
 } // namespace engine::front

@@ -4,7 +4,7 @@
 //
 // Canvases draw by sortingOrder, then in creation order; inside a canvas an object draws before its
 // children, and the elements of one object in the order of its components. Nested canvases are parts of
-// the tree they sit in.
+// the tree they sit in, unless they override the sorting (then they sort as canvases of their own).
 
 #include <vector>
 

@@ -10,6 +10,10 @@ namespace engine {
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    // A canvas inside another one draws as part of that tree, unless it overrides the sorting: then it
+    // draws (and takes the pointer) as a canvas of its own, by its sortingOrder, while its tree is shown.
+    // A popup uses it to stand over the panels made after it.
+    bool overrideSorting = false;
 };
 
 } // namespace engine

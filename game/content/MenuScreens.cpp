@@ -11,6 +11,7 @@
 #include "engine/media/Camera.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/account/BookChoose.h"
@@ -61,6 +62,9 @@ constexpr float kEntryGap = 20, kListTop = 60;
 // The style buttons of a skin slot, one under another, and the price tag below them.
 constexpr engine::UiPoint kStyleButtonSize = {280, 60};
 constexpr float kStyleButtonGap = 70;
+
+// The popup's canvas sorts over the menu's own.
+constexpr int kPopupSortingOrder = 10;
 
 // The menu buttons' click: a short decaying tone.
 constexpr int kClickRate = 16000, kClickSamples = 800;
@@ -161,6 +165,10 @@ void BuildCamera(engine::World& world, Multiplayer& lobby) {
 
 void BuildPopup(engine::World& world, engine::Transform& canvas, Multiplayer& lobby) {
     engine::GameObject& root = Panel(world, "PopUp", &canvas, false);
+    // The popup stands over every panel of the menu, those made after it too.
+    engine::Canvas& layer = root.AddComponent<engine::Canvas>();
+    layer.overrideSorting = true;
+    layer.sortingOrder = kPopupSortingOrder;
     engine::GameObject& window = world.CreateObject("PopUpWindow", &root.transform());
     PopUpWindows& popup = window.AddComponent<PopUpWindows>();
     popup.messagete = Label(world, "messagete", window.transform(), "");

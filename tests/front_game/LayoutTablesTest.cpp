@@ -171,3 +171,61 @@ TEST(MenuLayout, TheShopsTheBookAndTheSkinSlotsOpenLaidOutOnTheScreen) {
         EXPECT_EQ(CoveredTargets(ui, &section->gameObject()), std::vector<std::string>{}) << c.what;
     }
 }
+
+TEST(MenuLayout, ThePopupStandsOverTheShopThatOpenedIt) {
+    auto world = MakeMenuWorld();
+    Multiplayer& lobby = Lobby(*world);
+    lobby.OpenSpells();
+    for (int i = 0; i < 150; ++i)
+        world->Step(0.02f);
+    engine::GameObject& popup = world->Find("Canvas")->transform().Find("PopUp")->gameObject();
+    popup.SetActive(true); // as a purchase that cannot be paid shows it
+    engine::front::UiList ui;
+    engine::front::CollectUi(*world, kScreenWidth, kScreenHeight, ui);
+    EXPECT_EQ(CoveredTargets(ui, &popup), std::vector<std::string>{});
+    for (const char* button : {"PopUpWindow/Yes", "PopUpWindow/No"}) {
+        engine::GameObject& element = popup.transform().Find(button)->gameObject();
+        const engine::UiRect* rect = ui.TargetRect(element);
+        ASSERT_NE(rect, nullptr) << button;
+        EXPECT_EQ(ui.HitTest(rect->center().x, rect->center().y), &element) << button << " is on top";
+    }
+    // A shop entry under the popup takes no press: the popup (its dimmed screen or its window) takes it.
+    const engine::GameObject& entry = lobby.SpellSection->transform().GetChild(0)->GetChild(0)->gameObject();
+    const engine::UiPoint at = ui.TargetRect(entry)->center();
+    EXPECT_TRUE(IsAtOrBelow(ui.HitTest(at.x, at.y), popup));
+}
+
+TEST(CanvasSorting, ANestedCanvasThatOverridesTheSortingDrawsOverLaterPanelsWhileItsTreeShows) {
+    engine::World w{engine::WorldOptions{.name = "ui", .echoLog = false}};
+    engine::GameObject& root = w.CreateObject("Root");
+    engine::Canvas& rootCanvas = root.AddComponent<engine::Canvas>();
+    engine::GameObject& popup = w.CreateObject("Popup", &root.transform());
+    popup.AddComponent<engine::Image>();
+    w.CreateObject("PopupButton", &popup.transform()).AddComponent<engine::Button>();
+    w.CreateObject("LaterPanel", &root.transform()).AddComponent<engine::Image>();
+    auto drawn = [&] {
+        engine::front::UiList ui;
+        engine::front::CollectUi(w, kScreenWidth, kScreenHeight, ui);
+        std::vector<std::string> names;
+        for (const engine::front::UiItem& item : ui.items)
+            names.push_back(item.component->gameObject().name);
+        return std::pair{names, ui.HitTest(10, 10)};
+    };
+    EXPECT_EQ(drawn().first, (std::vector<std::string>{"Popup", "PopupButton", "LaterPanel"}))
+        << "a plain nested element draws in its tree's order";
+
+    engine::Canvas& layer = popup.AddComponent<engine::Canvas>();
+    layer.sortingOrder = 5;
+    EXPECT_EQ(drawn().first, (std::vector<std::string>{"Popup", "PopupButton", "LaterPanel"}))
+        << "a nested canvas without the override is part of its tree";
+    layer.overrideSorting = true;
+    const auto [names, hit] = drawn();
+    EXPECT_EQ(names, (std::vector<std::string>{"LaterPanel", "Popup", "PopupButton"}));
+    EXPECT_EQ(hit->name, "PopupButton") << "it takes the pointer first";
+
+    rootCanvas.SetEnabled(false);
+    EXPECT_TRUE(drawn().first.empty()) << "a hidden tree hides its popup";
+    rootCanvas.SetEnabled(true);
+    popup.SetActive(false);
+    EXPECT_EQ(drawn().first, std::vector<std::string>{"LaterPanel"});
+}
