@@ -13,12 +13,18 @@ function(vocantis_test name)
                                               VOCANTIS_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # A parameterised case is listed by its generated name alone: the printed parameter would follow it into
     # ctest's name otherwise, making long names that -R has to match in full.
-    set(environment "")
-    if(T_SYSTEM_DRIVERS AND VOCANTIS_SANITIZE)
-        set(environment "ASAN_OPTIONS=detect_leaks=0")
+    set(properties "")
+    if(T_LABELS)
+        list(APPEND properties LABELS "${T_LABELS}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${environment}")
+    if(T_SYSTEM_DRIVERS AND VOCANTIS_SANITIZE)
+        list(APPEND properties ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    if(properties)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+    endif()
 endfunction()
 
 # vocantis_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program (not run by ctest).

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -30,11 +32,16 @@ template <class Step> void SpeechRecognizer::Shown(Step&& step) {
     }
 }
 
+namespace {
+constexpr std::string_view kSpeakPrefix = "Speak: ";
+} // namespace
+
 bool SpeechRecognizer::FindLinks() {
     try {
         if (MatchReferee::Of(world()) == nullptr)
             throw std::runtime_error("no RoundManager in the scene");
-        PlayerManager* avatar = FindLocalAvatar(world());
+        // The local avatar is looked up again only once the one found is gone.
+        PlayerManager* avatar = LocalAvatar(world(), playerm);
         if (avatar == nullptr)
             throw std::runtime_error("the local avatar does not exist yet");
         playerm = avatar;
@@ -48,7 +55,11 @@ bool SpeechRecognizer::FindLinks() {
         if (!avatar->speakrb)
             throw std::runtime_error("the local avatar has no HUD label");
         speakbui = avatar->speakrb;
-        speakbui->text = "Speak: " + resultor.value_or("");
+        // Rewritten only when the text changes, so a quiet frame builds no string.
+        const std::string_view said = resultor ? std::string_view(*resultor) : std::string_view();
+        const std::string_view shown = speakbui->text;
+        if (!(shown.starts_with(kSpeakPrefix) && shown.substr(kSpeakPrefix.size()) == said))
+            speakbui->text = std::string(kSpeakPrefix) + std::string(said);
     } catch (const std::exception& error) {
         if (!speakbui)
             return false;
