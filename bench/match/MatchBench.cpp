@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/match/CountingAllocator.h"
+#include "bench/physics/CountingAllocator.h"
 #include "engine/core/World.h"
 #include "engine/net/Hub.h"
 #include "engine/net/NetClient.h"
