@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/avatar/PlayerManager.h"
+#include "game/content/EffectParts.h"
 #include "game/content/Layers.h"
 #include "game/spells/BlackHoleDirection.h"
 #include "game/spells/BlackHoleScript.h"
@@ -43,27 +44,7 @@ constexpr float kPullRadius = 10;
 constexpr engine::Vector3 kPoolSize = {6, 4, 6};
 constexpr engine::Vector3 kPoolLookSize = {6, 0.1f, 6};
 // Sounds: silent clips of these lengths until the sound assets come.
-constexpr int kClipRate = 8000;
 constexpr float kDeathSoundSeconds = 1.0f, kEndSoundSeconds = 1.5f;
-
-std::shared_ptr<engine::Material> Glow(std::string name, engine::Color color) {
-    auto material = std::make_shared<engine::Material>(engine::Material::kUnlitShader);
-    material->name = std::move(name);
-    material->color = color;
-    return material;
-}
-
-void Shape(GameObject& object, std::shared_ptr<engine::Material> material) {
-    object.AddComponent<engine::MeshFilter>();
-    object.AddComponent<engine::MeshRenderer>().SetMaterial(std::move(material));
-}
-
-engine::AudioSource& Sound(GameObject& object, std::string clipName, float seconds) {
-    engine::AudioSource& source = object.AddComponent<engine::AudioSource>();
-    source.clip =
-        std::make_shared<engine::AudioClip>(std::move(clipName), int(seconds * kClipRate), 1, kClipRate);
-    return source;
-}
 
 engine::SphereCollider& Sphere(GameObject& object, float radius, bool trigger) {
     engine::SphereCollider& sphere = object.AddComponent<engine::SphereCollider>();

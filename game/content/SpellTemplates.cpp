@@ -25,6 +25,7 @@
 #include "game/avatar/PlayerManager.h"
 #include "game/common/Names.h"
 #include "game/content/BallTemplates.h"
+#include "game/content/EffectParts.h"
 #include "game/content/Layers.h"
 #include "game/spells/BeamScript.h"
 #include "game/spells/ExplosionDamageZone.h"
@@ -50,7 +51,6 @@ constexpr float kFireballCore = 0.25f;
 constexpr float kFireballShell = 0.4f;
 constexpr float kExplosionSeconds = 1.5f;
 // Sounds: silent clips of these lengths until the sound assets come.
-constexpr int kClipRate = 8000;
 constexpr float kEmptyManaSeconds = 0.4f, kExplosionSoundSeconds = 1.0f;
 constexpr float kBoostSoundSeconds = 0.6f, kSpeedLoopSeconds = 1.0f, kKillBeamSeconds = 0.8f;
 // The avatar's spell effects, in its local space (eyes at 0.7 above the centre, looking along +z).
@@ -70,52 +70,6 @@ constexpr float kPropSlotStep = 0.18f;
 constexpr float kPropSize = 0.15f;
 // The duel mark stays where the challenger stood for the length of a duel.
 constexpr float kDuelMarkSeconds = 15;
-
-std::shared_ptr<engine::Material> Glow(std::string name, engine::Color color) {
-    auto material = std::make_shared<engine::Material>(engine::Material::kUnlitShader);
-    material->name = std::move(name);
-    material->color = color;
-    return material;
-}
-
-enum class Form { Round, Block };
-
-// A unit shape: an octahedron stands in for the round effects, a cube for the others.
-std::shared_ptr<engine::Mesh> UnitMesh(Form form) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    if (form == Form::Round) {
-        mesh->name = "SpellRound";
-        mesh->SetVertices(
-            {{0.5f, 0, 0}, {-0.5f, 0, 0}, {0, 0, 0.5f}, {0, 0, -0.5f}, {0, 0.5f, 0}, {0, -0.5f, 0}});
-        mesh->SetTriangles({0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5});
-    } else {
-        mesh->name = "SpellBlock";
-        mesh->SetVertices({{-0.5f, -0.5f, -0.5f},
-                           {0.5f, -0.5f, -0.5f},
-                           {0.5f, 0.5f, -0.5f},
-                           {-0.5f, 0.5f, -0.5f},
-                           {-0.5f, -0.5f, 0.5f},
-                           {0.5f, -0.5f, 0.5f},
-                           {0.5f, 0.5f, 0.5f},
-                           {-0.5f, 0.5f, 0.5f}});
-        mesh->SetTriangles({0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                            3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5});
-    }
-    mesh->RecalculateNormals();
-    return mesh;
-}
-
-void Shape(GameObject& object, std::shared_ptr<engine::Material> material, Form form = Form::Round) {
-    object.AddComponent<engine::MeshFilter>().mesh = UnitMesh(form);
-    object.AddComponent<engine::MeshRenderer>().SetMaterial(std::move(material));
-}
-
-engine::AudioSource& Sound(GameObject& object, std::string clipName, float seconds) {
-    engine::AudioSource& source = object.AddComponent<engine::AudioSource>();
-    source.clip =
-        std::make_shared<engine::AudioClip>(std::move(clipName), int(seconds * kClipRate), 1, kClipRate);
-    return source;
-}
 
 GameObject& BuildFireball(World& world) {
     GameObject& root = world.CreateObject(SpellTemplates::Fireball);
