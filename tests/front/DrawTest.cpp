@@ -15,6 +15,7 @@
 #include "engine/front/MeshShapes.h"
 #include "engine/media/Media.h"
 #include "engine/ui/Ui.h"
+#include "tests/support/PixelMean.h"
 
 using namespace engine;
 using namespace engine::front;
@@ -48,23 +49,8 @@ ScreenPoint Project(Vector3 p) {
     return {int((ndcX * 0.5f + 0.5f) * kWidth), int((0.5f - ndcY * 0.5f) * kHeight)};
 }
 
-struct Rgb {
-    float r, g, b;
-};
-// The mean colour of a square of pixels around (x, y), 0..255.
-Rgb Mean(const Pixels& p, int x, int y, int half = 4) {
-    Rgb sum{0, 0, 0};
-    int n = 0;
-    for (int j = y - half; j <= y + half; ++j)
-        for (int i = x - half; i <= x + half; ++i) {
-            const auto c = p.at(i, j);
-            sum.r += c.r;
-            sum.g += c.g;
-            sum.b += c.b;
-            ++n;
-        }
-    return {sum.r / n, sum.g / n, sum.b / n};
-}
+using vocantis::test::Mean;
+using vocantis::test::Rgb;
 
 void ExpectColor(const Pixels& p, int x, int y, Color expected, float tolerance, const char* what) {
     const Rgb m = Mean(p, x, y);

@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/front/FrontEnd.h"
+#include "tests/support/PixelMean.h"
 
 namespace game::shots {
 
@@ -31,24 +32,8 @@ inline std::string ShotPath(const std::string& name) {
     return (dir / (name + ".png")).string();
 }
 
-struct Rgb {
-    float r = 0, g = 0, b = 0;
-};
-
-// The mean colour (0..255) of the square of pixels of half-width `half` around (x, y).
-inline Rgb Mean(const engine::front::Pixels& p, int x, int y, int half = 4) {
-    Rgb sum;
-    int n = 0;
-    for (int j = y - half; j <= y + half; ++j)
-        for (int i = x - half; i <= x + half; ++i) {
-            const auto c = p.at(i, j);
-            sum.r += c.r;
-            sum.g += c.g;
-            sum.b += c.b;
-            ++n;
-        }
-    return {sum.r / float(n), sum.g / float(n), sum.b / float(n)};
-}
+using vocantis::test::Mean;
+using vocantis::test::Rgb;
 
 inline Rgb ToRgb(engine::Color c) {
     return {c.r * 255, c.g * 255, c.b * 255};
